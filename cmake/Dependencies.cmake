@@ -1,0 +1,15 @@
+# What the library is built on. None of it shows in an installed header; scripts/packages.txt names the packages.
+find_package(PkgConfig REQUIRED)
+find_package(Threads REQUIRED)
+find_package(XercesC REQUIRED)
+find_package(ZLIB REQUIRED)
+pkg_check_modules(Uuid REQUIRED IMPORTED_TARGET uuid)
+pkg_check_modules(Zip REQUIRED IMPORTED_TARGET libzip)
+
+add_library(quillora_dependencies INTERFACE)
+target_link_libraries(quillora_dependencies INTERFACE
+  PkgConfig::Uuid
+  PkgConfig::Zip
+  Threads::Threads
+  XercesC::XercesC
+  ZLIB::ZLIB)
