@@ -1,0 +1,99 @@
+#include <quillora/platform/utility/File.h>
+#include <quillora/platform/utility/Filesystem.h>
+#include <quillora/platform/utility/Guard.h>
+#include <quillora/platform/utility/PZStringUtils.h>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <filesystem>
+#include <random>
+
+namespace Kestrava::Brimvale::Utility {
+namespace {
+
+/// Repeats `pread` or `pwrite` until all bytes have moved.
+template <class Transfer, class Byte>
+bool transferAll(Transfer transfer, int descriptor, uint64_t offset, Byte* bytes, size_t count) {
+  while (count > 0) {
+    const ssize_t moved = transfer(descriptor, bytes, count, static_cast<off_t>(offset));
+    if (moved < 0 && errno == EINTR) continue;
+    if (moved <= 0) return false;
+    bytes += moved;
+    offset += moved;
+    count -= moved;
+  }
+  return true;
+}
+
+}  // namespace
+
+FileDescriptor::~FileDescriptor() {
+  if (*this) close(descriptor_);
+}
+
+uint64_t FileDescriptor::size() const {
+  struct stat status {};
+  return fstat(descriptor_, &status) == 0 ? status.st_size : 0;
+}
+
+bool FileDescriptor::readAt(uint64_t offset, void* target, size_t count) const {
+  return transferAll(pread, descriptor_, offset, static_cast<char*>(target), count);
+}
+
+bool FileDescriptor::writeAt(uint64_t offset, const void* source, size_t count) const {
+  return transferAll(pwrite, descriptor_, offset, static_cast<const char*>(source), count);
+}
+
+FileReader::FileReader(std::wstring path) : path_(std::move(path)) {
+  if (IPZFileProtocol* protocol = Filesystem::protocolFor(path_)) {
+    if (!Filesystem::exists(path_)) return;
+    protocol_ = protocol;
+    size_ = Filesystem::fileSize(path_);
+    return;
+  }
+  FileDescriptor file(open(PZStringUtils::wstring2String(path_).c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
+  struct stat status {};
+  if (!file || fstat(file.get(), &status) != 0 || !S_ISREG(status.st_mode)) return;
+  file_ = std::move(file);
+  size_ = status.st_size;
+}
+
+bool FileReader::read(uint64_t offset, void* target, size_t count) const {
+  if (!isOpen() || offset > size_ || count > size_ - offset) return false;
+  if (count == 0) return true;
+  if (!protocol_) return file_.readAt(offset, target, count);
+  return guarded("IPZFileProtocol::read", false, [&] { return protocol_->read(path_.c_str(), offset, target, count); });
+}
+
+FileReplacer::FileReplacer(const std::wstring& path) : destination_(PZStringUtils::wstring2String(path)) {
+  std::error_code absent;
+  if (const auto real = std::filesystem::canonical(destination_, absent); !absent) destination_ = real;
+
+  const std::string draftName = ".quillora-" + std::to_string(std::random_device()());
+  draft_ = std::filesystem::path(destination_).replace_filename(draftName);
+  file_ = FileDescriptor(open(draft_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666));
+
+  struct stat old {};
+  if (file_ && stat(destination_.c_str(), &old) == 0) {
+    failed_ = !S_ISREG(old.st_mode) || fchmod(file_.get(), old.st_mode & 0777) != 0;
+  }
+}
+
+FileReplacer::~FileReplacer() {
+  if (file_) unlink(draft_.c_str());
+}
+
+void FileReplacer::write(uint64_t offset, const void* source, size_t count) {
+  failed_ = failed_ || !file_.writeAt(offset, source, count);
+}
+
+bool FileReplacer::publish() {
+  if (failed_ || fsync(file_.get()) != 0 || rename(draft_.c_str(), destination_.c_str()) != 0) return false;
+  file_ = FileDescriptor();
+  return true;
+}
+
+}  // namespace Kestrava::Brimvale::Utility

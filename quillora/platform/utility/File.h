@@ -1,0 +1,76 @@
+#pragma once
+
+#include <quillora/platform/utility/IPZFileProtocol.h>
+
+#include <string>
+#include <utility>
+
+namespace Kestrava::Brimvale::Utility {
+
+/// Owns an open file of this machine.
+class FileDescriptor {
+ public:
+  explicit FileDescriptor(int descriptor = -1) : descriptor_(descriptor) {}
+  FileDescriptor(FileDescriptor&& other) noexcept : descriptor_(std::exchange(other.descriptor_, -1)) {}
+  FileDescriptor& operator=(FileDescriptor other) noexcept {
+    std::swap(descriptor_, other.descriptor_);
+    return *this;
+  }
+  ~FileDescriptor();
+
+  explicit operator bool() const { return descriptor_ >= 0; }
+  int get() const { return descriptor_; }
+  uint64_t size() const;
+
+  /// Both move exactly `count` bytes or answer false.
+  bool readAt(uint64_t offset, void* target, size_t count) const;
+  bool writeAt(uint64_t offset, const void* source, size_t count) const;
+
+ private:
+  int descriptor_;
+};
+
+/// Reads a file at offsets, through the host's file protocol when one is installed. Nothing is mapped, so a file that
+/// is cut short gives a failed read and not a signal.
+class FileReader {
+ public:
+  /// Only a regular file opens: a pipe or a device could block for ever.
+  explicit FileReader(std::wstring path);
+
+  bool isOpen() const { return protocol_ || file_; }
+
+  /// As it was when the file was opened.
+  uint64_t size() const { return size_; }
+
+  /// Reads exactly `count` bytes or answers false.
+  bool read(uint64_t offset, void* target, size_t count) const;
+
+ private:
+  std::wstring path_;
+  IPZFileProtocol* protocol_ = nullptr;
+  FileDescriptor file_;
+  uint64_t size_ = 0;
+};
+
+/// Writes a file beside its destination and publishes it by rename, so that a kill or a failure leaves the old file or
+/// the new one. A file that is replaced hands on its permissions, and a link keeps pointing at it.
+class FileReplacer {
+ public:
+  explicit FileReplacer(const std::wstring& path);
+  FileReplacer(const FileReplacer&) = delete;
+  FileReplacer& operator=(const FileReplacer&) = delete;
+  ~FileReplacer();
+
+  /// A failure is remembered and reported by `publish`.
+  void write(uint64_t offset, const void* source, size_t count);
+
+  bool publish();
+
+ private:
+  std::string destination_;
+  std::string draft_;
+  FileDescriptor file_;
+  bool failed_ = false;
+};
+
+}  // namespace Kestrava::Brimvale::Utility

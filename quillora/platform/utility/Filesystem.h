@@ -1,0 +1,60 @@
+#pragma once
+
+#include <quillora/platform/utility/IPZFileProtocol.h>
+
+#include <string>
+#include <vector>
+
+/// Paths and files. A failure is an answer, never an exception.
+namespace Kestrava::Brimvale::Utility::Filesystem {
+
+/// Installs the host's protocol for the whole process; null goes back to this machine's files.
+void externalFileProtocol(IPZFileProtocol* protocol);
+
+/// The protocol through which `path` is read, or null. The library's own temporary folders are always local.
+IPZFileProtocol* protocolFor(const std::wstring& path);
+
+bool exists(const std::wstring& path);
+bool isFile(const std::wstring& path);
+bool isDirectory(const std::wstring& path);
+
+/// 0 when there is no such file.
+uint64_t fileSize(const std::wstring& path);
+
+/// The entries of `folder` as paths that can be opened, sorted.
+std::vector<std::wstring> list(const std::wstring& folder, bool recursive);
+
+/// Makes a folder that only its owner can enter, named after `name` with an unpredictable ending.
+bool createTempDirectory(std::wstring& folder, const std::wstring& name);
+
+/// The copy appears by rename: `to` is never seen half written.
+bool copyFile(const std::wstring& from, const std::wstring& to, bool overwrite);
+inline bool copy(const std::wstring& from, const std::wstring& to) { return copyFile(from, to, false); }
+
+/// Gives or takes the owner's permission to write.
+bool setWritePermissions(const std::wstring& path, bool writable);
+
+bool remove(const std::wstring& path);
+bool removeAll(const std::wstring& folder);
+
+std::wstring parentPath(const std::wstring& path);
+std::wstring filename(const std::wstring& path);
+
+/// The file name without its extension.
+std::wstring basename(const std::wstring& path);
+
+/// With the dot.
+std::wstring extension(const std::wstring& path);
+std::wstring lowercaseExtension(const std::wstring& path);
+
+/// `path` as an absolute path without "." and "..", taken from `base` when it is relative. It may use either separator.
+std::wstring canonical(const std::wstring& path, const std::wstring& base);
+
+/// The way from `folder` to `path`.
+std::wstring makeRelative(const std::wstring& folder, const std::wstring& path);
+
+/// Looks for a file whose path was stored on some machine, with either separator: where an absolute path says, then in
+/// each folder under its relative path, then in each folder under its bare name.
+bool findFirstExisting(std::wstring& found, const std::wstring& path, const std::vector<std::wstring>& folders);
+
+}  // namespace Kestrava::Brimvale::Utility::Filesystem

@@ -1,0 +1,24 @@
+#include <quillora/platform/utility/Memory.h>
+
+#include <sys/mman.h>
+
+#include <cstdlib>
+#include <new>
+
+namespace Kestrava::Brimvale::Utility::Memory {
+
+void* allocate(size_t bytes) {
+  constexpr size_t HugePage = size_t{2} << 20;
+  void* block = nullptr;
+  if (bytes < 2 * HugePage) {
+    block = std::malloc(bytes > 0 ? bytes : 1);
+  } else if (posix_memalign(&block, HugePage, bytes) == 0) {
+    madvise(block, bytes, MADV_HUGEPAGE);
+  }
+  if (!block) throw std::bad_alloc();
+  return block;
+}
+
+void release(void* block) noexcept { std::free(block); }
+
+}  // namespace Kestrava::Brimvale::Utility::Memory

@@ -1,0 +1,35 @@
+#pragma once
+
+#include <quillora/platform/utility/Api.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <mutex>
+#include <string_view>
+
+namespace Kestrava::Brimvale::Utility {
+
+/// A text file of bounded size. Safe from any thread, and failing to write it is never an error.
+class PZLog {
+ public:
+  static constexpr uint64_t MaxBytes = 1 << 20;
+
+  /// The process's log: quillora/quillora.log in $XDG_STATE_HOME, else in ~/.local/state.
+  static PZLog* getLogFile();
+
+  explicit PZLog(std::filesystem::path path) : path_(std::move(path)) {}
+
+  /// Appends one line. A file that would outgrow `MaxBytes` is emptied first.
+  void addMessage(std::wstring_view message, bool withTime = true) noexcept;
+
+  const std::filesystem::path& getPath() const { return path_; }
+
+ private:
+  const std::filesystem::path path_;
+  std::mutex mutex_;
+};
+
+/// Writes "`operation` failed: `cause`" to the process's log.
+void logFailure(std::string_view operation, std::string_view cause) noexcept;
+
+}  // namespace Kestrava::Brimvale::Utility

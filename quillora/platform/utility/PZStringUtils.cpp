@@ -1,0 +1,148 @@
+#include <quillora/platform/utility/PZStringUtils.h>
+
+#include <charconv>
+#include <climits>
+#include <clocale>
+#include <cstdint>
+#include <cstdlib>
+#include <optional>
+
+namespace Kestrava::Brimvale::Utility::PZStringUtils {
+namespace {
+
+constexpr char32_t EscapedByteBase = 0xDC00;
+constexpr char32_t Replacement = 0xFFFD;
+
+bool isScalarValue(char32_t c) { return c <= 0x10FFFF && (c < 0xD800 || c > 0xDFFF); }
+
+size_t encodedLength(char32_t c) { return c < 0x80 ? 1 : c < 0x800 ? 2 : c < 0x10000 ? 3 : 4; }
+
+/// The character that starts `text`, unless its bytes are cut short, overlong or out of range.
+std::optional<char32_t> decodeFirst(std::string_view text) {
+  const auto lead = static_cast<unsigned char>(text[0]);
+  if (lead < 0x80) return lead;
+  const size_t length = lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : 2;
+  if (lead < 0xC0 || lead > 0xF4 || text.size() < length) return std::nullopt;
+
+  char32_t c = lead & (0x7F >> length);
+  for (const char next : text.substr(1, length - 1)) {
+    if ((next & 0xC0) != 0x80) return std::nullopt;
+    c = c << 6 | (next & 0x3F);
+  }
+  if (!isScalarValue(c) || encodedLength(c) != length) return std::nullopt;
+  return c;
+}
+
+void encode(char32_t c, std::string& text) {
+  static constexpr unsigned char leads[] = {0x00, 0xC0, 0xE0, 0xF0};
+  size_t following = encodedLength(c) - 1;
+  text += static_cast<char>(leads[following] | c >> 6 * following);
+  while (following-- > 0) text += static_cast<char>(0x80 | (c >> 6 * following & 0x3F));
+}
+
+/// Drops leading white space and a sign from `text`, and tells whether that was a minus.
+bool skipToDigits(std::wstring_view& text) {
+  while (!text.empty() && (text[0] == L' ' || (text[0] >= L'\t' && text[0] <= L'\r'))) text.remove_prefix(1);
+  const bool negative = text.starts_with(L'-');
+  if (negative || text.starts_with(L'+')) text.remove_prefix(1);
+  return negative;
+}
+
+}  // namespace
+
+std::wstring string2WString(std::string_view text) {
+  std::wstring wide;
+  wide.reserve(text.size());
+  while (!text.empty()) {
+    const std::optional<char32_t> c = decodeFirst(text);
+    wide += static_cast<wchar_t>(c.value_or(EscapedByteBase + static_cast<unsigned char>(text[0])));
+    text.remove_prefix(c ? encodedLength(*c) : 1);
+  }
+  return wide;
+}
+
+std::string wstring2String(std::wstring_view text) {
+  std::string narrow;
+  narrow.reserve(text.size());
+  for (const wchar_t wide : text) {
+    const auto c = static_cast<char32_t>(wide);
+    if (c >= EscapedByteBase + 0x80 && c <= EscapedByteBase + 0xFF) {
+      narrow += static_cast<char>(c - EscapedByteBase);
+    } else {
+      encode(isScalarValue(c) ? c : Replacement, narrow);
+    }
+  }
+  return narrow;
+}
+
+void replaceAll(std::string& text, std::string_view search, std::string_view replacement) {
+  if (search.empty()) return;
+  std::string result;
+  size_t done = 0;
+  for (size_t at; (at = text.find(search, done)) != std::string::npos; done = at + search.size()) {
+    result.append(text, done, at - done).append(replacement);
+  }
+  text = std::move(result.append(text, done));
+}
+
+std::wstring toLower(std::wstring text) {
+  for (wchar_t& c : text) {
+    if (c >= L'A' && c <= L'Z') c += L'a' - L'A';
+  }
+  return text;
+}
+
+int toInt(std::wstring_view text) {
+  const bool negative = skipToDigits(text);
+  const int64_t limit = negative ? -int64_t{INT_MIN} : INT_MAX;
+  int64_t magnitude = 0;
+  for (const wchar_t c : text) {
+    if (c < L'0' || c > L'9') break;
+    magnitude = std::min(magnitude * 10 + (c - L'0'), limit);
+  }
+  return static_cast<int>(negative ? -magnitude : magnitude);
+}
+
+double toDouble(std::wstring_view text) {
+  const bool negative = skipToDigits(text);
+  if (text.starts_with(L'-')) return 0;
+
+  const auto end = std::ranges::find_if(text, [](wchar_t c) { return c <= L' ' || c > L'z'; });
+  std::string digits(text.begin(), end);
+  double value = 0;
+  const auto [stop, error] = std::from_chars(digits.data(), digits.data() + digits.size(), value);
+  if (error == std::errc::invalid_argument) return 0;
+  if (error == std::errc::result_out_of_range) {
+    // from_chars does not tell an overflow from an underflow.
+    static const locale_t plain = newlocale(LC_ALL_MASK, "C", nullptr);
+    digits.resize(stop - digits.data());
+    value = strtod_l(digits.c_str(), nullptr, plain);
+  }
+  return negative ? -value : value;
+}
+
+std::wstring fromDouble(double value) {
+  char text[32];
+  return {text, std::to_chars(text, std::end(text), value).ptr};
+}
+
+std::vector<unsigned char> decodeBase64(const char* text, size_t length) {
+  static constexpr std::string_view alphabet = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+  std::vector<unsigned char> bytes;
+  uint32_t bits = 0;
+  int bitCount = 0;
+  for (const char c : std::string_view(text, length)) {
+    if (c == '=') break;
+    const size_t value = alphabet.find(c);
+    if (value == std::string_view::npos) continue;
+    bits = bits << 6 | static_cast<uint32_t>(value);
+    bitCount += 6;
+    if (bitCount >= 8) {
+      bitCount -= 8;
+      bytes.push_back(static_cast<unsigned char>(bits >> bitCount));
+    }
+  }
+  return bytes;
+}
+
+}  // namespace Kestrava::Brimvale::Utility::PZStringUtils

@@ -1,0 +1,40 @@
+#pragma once
+
+#include <quillora/platform/utility/Api.h>
+
+#include <algorithm>
+#include <string>
+#include <string_view>
+#include <vector>
+
+/// Narrow text is UTF-8 throughout, and nothing here depends on the locale.
+namespace Kestrava::Brimvale::Utility::PZStringUtils {
+
+/// A byte that is not valid UTF-8 becomes a lone surrogate, which `wstring2String` turns back into that byte, so any
+/// file name survives the round trip.
+QUILLORA_API std::wstring string2WString(std::string_view text);
+QUILLORA_API std::string wstring2String(std::wstring_view text);
+
+void replaceAll(std::string& text, std::string_view search, std::string_view replacement);
+
+/// Lowers the ASCII letters only.
+std::wstring toLower(std::wstring text);
+
+/// The decimal number at the start of `text`, after white space and a sign; 0 when there is none. `toInt` saturates.
+int toInt(std::wstring_view text);
+double toDouble(std::wstring_view text);
+
+/// The shortest text that `toDouble` reads back as exactly `value`.
+std::wstring fromDouble(double value);
+
+/// Skips characters outside the alphabet, such as line breaks, and stops at the padding.
+std::vector<unsigned char> decodeBase64(const char* text, size_t length);
+
+/// Copies as much of `text` as fits, always terminated.
+template <size_t Size>
+void copyBounded(wchar_t (&target)[Size], std::wstring_view text) {
+  const size_t length = text.copy(target, Size - 1);
+  std::fill(target + length, target + Size, L'\0');
+}
+
+}  // namespace Kestrava::Brimvale::Utility::PZStringUtils

@@ -1,0 +1,194 @@
+#include <quillora/platform/utility/File.h>
+#include <quillora/platform/utility/Filesystem.h>
+#include <quillora/platform/utility/PZStringUtils.h>
+#include <quillora/platform/utility/Zip.h>
+
+#include <fcntl.h>
+#include <zip.h>
+#include <zlib.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <vector>
+
+namespace Kestrava::Brimvale::Utility {
+namespace Zip {
+namespace {
+
+namespace fs = std::filesystem;
+
+using Archive = std::unique_ptr<zip_t, decltype(&zip_discard)>;
+using EntryStream = std::unique_ptr<zip_file_t, decltype(&zip_fclose)>;
+
+/// Lets libzip read through a `FileReader`, and remembers whether a read failed.
+class ArchiveSource {
+ public:
+  explicit ArchiveSource(const FileReader& file) : file_(file) { zip_error_init(&error_); }
+  ~ArchiveSource() { zip_error_fini(&error_); }
+
+  Archive open() {
+    zip_source_t* source = zip_source_function_create(serve, this, &error_);
+    Archive archive(source ? zip_open_from_source(source, ZIP_RDONLY, &error_) : nullptr, zip_discard);
+    if (!archive) zip_source_free(source);
+    return archive;
+  }
+
+  /// Whom to blame for an error of libzip.
+  Result blame(const zip_error_t* error) const {
+    return readFailed_ || zip_error_code_zip(error) == ZIP_ER_MEMORY ? Result::MachineFailure : Result::Damaged;
+  }
+  Result blameOpening() const { return blame(&error_); }
+
+ private:
+  static zip_int64_t serve(void* self, void* data, zip_uint64_t length, zip_source_cmd_t command) {
+    auto& source = *static_cast<ArchiveSource*>(self);
+    switch (command) {
+      case ZIP_SOURCE_SUPPORTS:
+        return ZIP_SOURCE_SUPPORTS_SEEKABLE;
+      case ZIP_SOURCE_READ:
+        return source.read(data, length);
+      case ZIP_SOURCE_SEEK:
+        return source.seek(data, length);
+      case ZIP_SOURCE_TELL:
+        return static_cast<zip_int64_t>(source.position_);
+      case ZIP_SOURCE_STAT:
+        return source.describe(*static_cast<zip_stat_t*>(data));
+      case ZIP_SOURCE_ERROR:
+        return zip_error_to_data(&source.error_, data, length);
+      default:
+        return 0;
+    }
+  }
+
+  zip_int64_t read(void* target, uint64_t length) {
+    const uint64_t count = std::min(length, file_.size() - position_);
+    if (!file_.read(position_, target, count)) {
+      readFailed_ = true;
+      zip_error_set(&error_, ZIP_ER_READ, EIO);
+      return -1;
+    }
+    position_ += count;
+    return static_cast<zip_int64_t>(count);
+  }
+
+  zip_int64_t seek(void* arguments, uint64_t length) {
+    const zip_int64_t target = zip_source_seek_compute_offset(position_, file_.size(), arguments, length, &error_);
+    if (target < 0) return -1;
+    position_ = target;
+    return 0;
+  }
+
+  zip_int64_t describe(zip_stat_t& status) const {
+    status.size = file_.size();
+    status.valid |= ZIP_STAT_SIZE;
+    return sizeof status;
+  }
+
+  const FileReader& file_;
+  zip_error_t error_{};
+  uint64_t position_ = 0;
+  bool readFailed_ = false;
+};
+
+struct Entry {
+  uint64_t index;
+  fs::path path;
+  uint64_t size;
+};
+
+std::optional<fs::path> pathInsideFolder(std::string name) {
+  std::ranges::replace(name, '\\', '/');
+  const fs::path path = name;
+  const bool hasDrive = name.size() > 1 && name[1] == ':';
+  if (name.empty() || hasDrive || path.is_absolute() || std::ranges::count(path, "..") > 0) return std::nullopt;
+  return path;
+}
+
+/// All entries are checked before the first is written.
+std::optional<std::vector<Entry>> acceptableEntries(zip_t* archive) {
+  const int64_t count = zip_get_num_entries(archive, 0);
+  if (count > MaxEntries) return std::nullopt;
+
+  std::vector<Entry> entries;
+  uint64_t allowance = MaxUnpackedBytes;
+  for (int64_t index = 0; index < count; ++index) {
+    zip_stat_t status;
+    if (zip_stat_index(archive, index, 0, &status) != 0 || status.size > allowance) return std::nullopt;
+    const std::optional<fs::path> path = pathInsideFolder(status.name);
+    if (!path) return std::nullopt;
+    allowance -= status.size;
+    entries.push_back({status.index, *path, status.size});
+  }
+  return entries;
+}
+
+/// Names that collide or are too long are the archive's fault.
+Result blameCreation(int error) {
+  const bool badName = error == EEXIST || error == ENOTDIR || error == EISDIR || error == ENAMETOOLONG;
+  return badName ? Result::Damaged : Result::MachineFailure;
+}
+
+Result extract(zip_t* archive, const ArchiveSource& source, const Entry& entry, const fs::path& folder) {
+  const fs::path path = folder / entry.path;
+  std::error_code error;
+  fs::create_directories(path.parent_path(), error);
+  if (error) return blameCreation(error.value());
+  if (!path.has_filename()) return Result::Unpacked;
+
+  const FileDescriptor file(open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0600));
+  if (!file) return blameCreation(errno);
+  const EntryStream stream(zip_fopen_index(archive, entry.index, 0), zip_fclose);
+  if (!stream) return source.blame(zip_get_error(archive));
+
+  // Reading on to the end is what makes libzip compare the checksum.
+  char block[1 << 15];
+  uint64_t written = 0;
+  while (const zip_int64_t count = zip_fread(stream.get(), block, sizeof block)) {
+    if (count < 0) return source.blame(zip_file_get_error(stream.get()));
+    if (written + count > entry.size) return Result::Damaged;
+    if (!file.writeAt(written, block, count)) return Result::MachineFailure;
+    written += count;
+  }
+  return written == entry.size ? Result::Unpacked : Result::Damaged;
+}
+
+bool isMissing(const std::wstring& path) {
+  if (Filesystem::protocolFor(path)) return !Filesystem::exists(path);
+  std::error_code error;
+  return fs::status(PZStringUtils::wstring2String(path), error).type() == fs::file_type::not_found;
+}
+
+}  // namespace
+
+Result decompressFile(const std::wstring& archivePath, const std::wstring& folder) {
+  const FileReader file(archivePath);
+  if (!file.isOpen()) return isMissing(archivePath) ? Result::Damaged : Result::MachineFailure;
+  if (!Filesystem::isDirectory(folder)) return Result::MachineFailure;
+  // libzip would take an empty file for an archive without entries.
+  if (file.size() == 0) return Result::Damaged;
+
+  ArchiveSource source(file);
+  const Archive archive = source.open();
+  if (!archive) return source.blameOpening();
+  const std::optional<std::vector<Entry>> entries = acceptableEntries(archive.get());
+  if (!entries) return Result::Damaged;
+
+  const fs::path target = PZStringUtils::wstring2String(folder);
+  for (const Entry& entry : *entries) {
+    if (const Result result = extract(archive.get(), source, entry, target); result != Result::Unpacked) return result;
+  }
+  return Result::Unpacked;
+}
+
+}  // namespace Zip
+
+bool decompress_known_buffer(const unsigned char* source, size_t sourceCount, unsigned char* target,
+                             size_t targetCount) {
+  uLongf produced = targetCount;
+  return uncompress(target, &produced, source, sourceCount) == Z_OK && produced == targetCount;
+}
+
+}  // namespace Kestrava::Brimvale::Utility

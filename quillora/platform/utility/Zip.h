@@ -1,0 +1,31 @@
+#pragma once
+
+#include <quillora/platform/utility/Api.h>
+
+#include <cstdint>
+#include <string>
+
+namespace Kestrava::Brimvale::Utility {
+namespace Zip {
+
+constexpr uint64_t MaxUnpackedBytes = uint64_t{4} << 30;
+constexpr int64_t MaxEntries = 100'000;
+
+enum class Result {
+  Unpacked,
+  /// The archive is missing, is no archive, fails a checksum, is too large or names a path outside the folder.
+  Damaged,
+  /// This machine failed (no space, no permission, a read error): the archive may well be sound.
+  MachineFailure,
+};
+
+/// Extracts every entry as a plain file or folder below `folder`. After a failure, what was extracted so far stays.
+Result decompressFile(const std::wstring& archivePath, const std::wstring& folder);
+
+}  // namespace Zip
+
+/// Inflates a zlib stream. True only when it holds exactly `targetCount` bytes.
+bool decompress_known_buffer(const unsigned char* source, size_t sourceCount, unsigned char* target,
+                             size_t targetCount);
+
+}  // namespace Kestrava::Brimvale::Utility

@@ -1,0 +1,56 @@
+#include "tests/support/Testing.h"
+
+#include <quillora/platform/utility/PZLog.h>
+#include <quillora/platform/utility/PZStringUtils.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+
+namespace Kestrava::Tests {
+
+TempFolder::TempFolder() {
+  std::string pattern = std::filesystem::temp_directory_path() / "quillora-test-XXXXXX";
+  if (!mkdtemp(pattern.data())) throw std::runtime_error("cannot make " + pattern);
+  path_ = PZStringUtils::string2WString(pattern);
+}
+
+TempFolder::~TempFolder() {
+  std::error_code ignored;
+  std::filesystem::remove_all(nativePath(path_), ignored);
+}
+
+std::wstring TempFolder::write(const std::wstring& name, std::string_view content) const {
+  std::wstring path = *this / name;
+  std::filesystem::create_directories(nativePath(path).parent_path());
+  writeFile(path, content);
+  return path;
+}
+
+std::filesystem::path nativePath(const std::wstring& path) { return PZStringUtils::wstring2String(path); }
+
+std::string readFile(const std::wstring& path) {
+  std::ostringstream content;
+  content << std::ifstream(nativePath(path), std::ios::binary).rdbuf();
+  return content.str();
+}
+
+void writeFile(const std::wstring& path, std::string_view content) {
+  if (!(std::ofstream(nativePath(path), std::ios::binary) << content << std::flush)) {
+    throw std::runtime_error("cannot write " + nativePath(path).string());
+  }
+}
+
+std::string readLog() { return readFile(PZStringUtils::string2WString(PZLog::getLogFile()->getPath().native())); }
+
+}  // namespace Kestrava::Tests
+
+int main(int argc, char** argv) {
+  using namespace Kestrava::Tests;
+  InitGoogleMock(&argc, argv);
+
+  // Keeps the library's log out of the user's home.
+  const TempFolder state;
+  setenv("XDG_STATE_HOME", nativePath(state.path()).c_str(), 1);
+  return RUN_ALL_TESTS();
+}
