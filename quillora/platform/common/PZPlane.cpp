@@ -1,0 +1,12 @@
+#include <quillora/platform/common/PZPlane.h>
+
+namespace Kestrava::Brimvale::Common {
+
+void PZPlane::transform(const PZTransform& transform) {
+  const PZVector3d normal = transform.getInverse().getRotation().transpose() * normal_;
+  const double rescale = normal.length() > 0 ? normal_.length() / normal.length() : 1;
+  distance_ = (distance_ - normal.dot(transform.getTranslation())) * rescale;
+  normal_ = normal * rescale;
+}
+
+}  // namespace Kestrava::Brimvale::Common
