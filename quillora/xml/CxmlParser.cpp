@@ -1,0 +1,17 @@
+#include <quillora/xml/CxmlParser.h>
+#include <quillora/xml/CxrsParser.h>
+
+namespace Kestrava::Brimvale::Xml {
+
+bool CxmlParser::Parse(const std::wstring& path, CxmlDocument* document) {
+  document_ = document;
+  ResetIndexBudget();
+  return document && CxrsParser(this).Parse(path);
+}
+
+CxmlElement* CxmlParser::CreateElement(std::unique_ptr<CxmlElement> element, CxmlElement* parent) {
+  if (parent) return parent->AddChild(std::move(element));
+  return document_->SetRoot(std::move(element)) ? document_->GetRoot() : nullptr;
+}
+
+}  // namespace Kestrava::Brimvale::Xml

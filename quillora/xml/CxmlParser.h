@@ -1,0 +1,39 @@
+#pragma once
+
+#include <quillora/xml/CxmlDocument.h>
+#include <quillora/xml/CxmlTranscoder.h>
+
+#include <cstdint>
+
+namespace Kestrava::Brimvale::Xml {
+
+/// Reads an XML file into a tree of generic elements. A derived parser decides what stands for each start tag.
+class CxmlParser : public CxmlTranscoder {
+ public:
+  /// Deeper nesting is an error, so that walking or destroying a tree cannot overflow the stack.
+  static constexpr size_t MaxDepth = 1000;
+
+  /// A parse fails when its tree would take more memory than about this.
+  static constexpr size_t MaxTreeBytes = size_t{1} << 30;
+
+  /// True when the file is well-formed. Nothing but that file is read: no entity, no DTD, no address. Nothing is
+  /// thrown, and after a failure the document keeps what was built so far.
+  bool Parse(const std::wstring& path, CxmlDocument* document);
+
+  /// Puts what stands for a start tag into the tree and returns it; null drops the tag with all that it holds.
+  /// `element` is the tag as it was read, and `parent` is null at the top.
+  virtual CxmlElement* CreateElement(std::unique_ptr<CxmlElement> element, CxmlElement* parent);
+
+  virtual void OnWarning(uint64_t /*line*/, const std::wstring& /*message*/) {}
+  virtual void OnError(uint64_t /*line*/, const std::wstring& /*message*/) {}
+  virtual void OnFatalError(uint64_t /*line*/, const std::wstring& /*message*/) {}
+  virtual void OnException(const std::wstring& /*message*/) {}
+
+ protected:
+  CxmlDocument* GetDocument() const { return document_; }
+
+ private:
+  CxmlDocument* document_ = nullptr;
+};
+
+}  // namespace Kestrava::Brimvale::Xml

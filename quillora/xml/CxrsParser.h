@@ -1,0 +1,40 @@
+#pragma once
+
+#include <quillora/xml/CxmlParser.h>
+
+#include <xercesc/sax/HandlerBase.hpp>
+
+namespace Kestrava::Brimvale::Xml {
+
+/// The SAX handler of one parse: turns the events of Xerces into elements, and counts the errors.
+class CxrsParser final : public xercesc::HandlerBase {
+ public:
+  explicit CxrsParser(CxmlParser* owner) : owner_(*owner) {}
+
+  bool Parse(const std::wstring& path);
+
+  void startElement(const XMLCh* name, xercesc::AttributeList& attributes) override;
+  void endElement(const XMLCh* name) override;
+  void characters(const XMLCh* text, XMLSize_t length) override;
+
+  void warning(const xercesc::SAXParseException& exception) override;
+  void error(const xercesc::SAXParseException& exception) override;
+  void fatalError(const xercesc::SAXParseException& exception) override;
+
+ private:
+  void Run(const std::wstring& path);
+  void Fail(const std::wstring& message);
+  void FlushText();
+  void Charge(size_t bytes);
+  CxmlElement* Innermost() const { return open_.empty() ? nullptr : open_.back(); }
+
+  CxmlParser& owner_;
+  std::vector<CxmlElement*> open_;
+
+  /// Xerces splits text at references, comments and buffer ends, even inside a number; it is joined here.
+  std::u16string pendingText_;
+  size_t treeBytes_ = 0;
+  int errorCount_ = 0;
+};
+
+}  // namespace Kestrava::Brimvale::Xml
