@@ -1,0 +1,26 @@
+#pragma once
+
+#include <quillora/platform/utility/Api.h>
+
+#include <memory>
+
+namespace Kestrava::Quillora::SDK::BaseAPI {
+
+struct FreeFilter {
+  template <class Filter>
+  void operator()(Filter* filter) const {
+    filter->free();
+  }
+};
+
+/// Owns what a filter's `clone` or `transformFilter` returned.
+template <class Filter>
+using FilterPtr = std::unique_ptr<Filter, FreeFilter>;
+
+/// Null for null.
+template <class Filter>
+FilterPtr<Filter> cloneOf(const Filter* filter) {
+  return FilterPtr<Filter>(filter ? filter->clone() : nullptr);
+}
+
+}  // namespace Kestrava::Quillora::SDK::BaseAPI

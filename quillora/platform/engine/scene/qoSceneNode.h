@@ -1,0 +1,72 @@
+#pragma once
+
+#include <quillora/platform/common/PZBox.h>
+
+#include <string>
+
+namespace Kestrava::Quillora::SDK::Engine {
+
+/// Something with a name and a place in the scene: a scan, a limit box, a measurement.
+class qoSceneNode {
+ public:
+  virtual ~qoSceneNode() = default;
+
+  virtual std::wstring getNodeClassName() const = 0;
+
+  /// Recomputes the bounding box, for the kinds whose box depends on more than their own data.
+  virtual void updateBoundingBox() {}
+
+  const std::wstring& getNodeName() const { return name_; }
+  void setNodeName(std::wstring name) { name_ = std::move(name); }
+  const std::wstring& getGroupName() const { return groupName_; }
+  void setGroupName(std::wstring name) { groupName_ = std::move(name); }
+
+  /// Red, green, blue and alpha from 0 to 1.
+  const PZVector4f& getNodeColor() const { return color_; }
+  void setNodeColor(const PZVector4f& color) { color_ = color; }
+
+  bool isVisible() const { return visible_; }
+  void setVisible(bool visible) { visible_ = visible; }
+  bool isSelected() const { return selected_; }
+  void setSelected(bool selected) { selected_ = selected; }
+
+  const PZVector3d& getTranslation() const { return translation_; }
+  const PZVector3d& getScale() const { return scale_; }
+
+  /// Degrees about x, then y, then z.
+  const PZVector3d& getRotation() const { return rotation_; }
+
+  void setPlacement(const PZVector3d& translation, const PZVector3d& rotation, const PZVector3d& scale);
+  void setPosition(const PZVector3d& translation) { setPlacement(translation, rotation_, scale_); }
+
+  /// From the node's own frame to project coordinates.
+  PZTransform getPlacement() const { return PZTransform::fromPlacement(translation_, rotation_, scale_); }
+
+  /// What is applied after the placement.
+  void setAdditionalTransform(const PZTransform& transform);
+
+  /// From the node's own frame to the one that the host sees.
+  const PZTransform& getTransform() const { return transform_; }
+
+  /// In the node's own frame.
+  const PZBox& getBoundingBox() const { return boundingBox_; }
+  PZBox getTransformedBounds() const { return boundingBox_.getTransformed(transform_); }
+
+ protected:
+  void setBoundingBox(const PZBox& box) { boundingBox_ = box; }
+
+ private:
+  std::wstring name_;
+  std::wstring groupName_;
+  PZVector4f color_{1, 1, 1, 1};
+  bool visible_ = true;
+  bool selected_ = false;
+  PZVector3d translation_;
+  PZVector3d rotation_;
+  PZVector3d scale_{1, 1, 1};
+  PZTransform additionalTransform_;
+  PZTransform transform_;
+  PZBox boundingBox_;
+};
+
+}  // namespace Kestrava::Quillora::SDK::Engine
