@@ -4,11 +4,13 @@ find_package(Threads REQUIRED)
 find_package(XercesC REQUIRED)
 find_package(ZLIB REQUIRED)
 pkg_check_modules(Uuid REQUIRED IMPORTED_TARGET uuid)
+pkg_check_modules(XxHash REQUIRED IMPORTED_TARGET libxxhash)
 pkg_check_modules(Zip REQUIRED IMPORTED_TARGET libzip)
 
 add_library(quillora_dependencies INTERFACE)
 target_link_libraries(quillora_dependencies INTERFACE
   PkgConfig::Uuid
+  PkgConfig::XxHash
   PkgConfig::Zip
   Threads::Threads
   XercesC::XercesC

@@ -3,7 +3,7 @@
 namespace Kestrava::Brimvale::Common {
 
 void PZPlane::transform(const PZTransform& transform) {
-  const PZVector3d normal = transform.getInverse().getRotation().transpose() * normal_;
+  const PZVector3d normal = transform.getNormalMatrix() * normal_;
   const double rescale = normal.length() > 0 ? normal_.length() / normal.length() : 1;
   distance_ = (distance_ - normal.dot(transform.getTranslation())) * rescale;
   normal_ = normal * rescale;

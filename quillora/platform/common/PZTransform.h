@@ -30,6 +30,9 @@ class QUILLORA_API PZTransform {
   /// The identity when there is no inverse.
   PZTransform getInverse() const;
 
+  /// Maps the normals of surfaces, which a scale turns differently from their points. It does not keep their length.
+  PZRotationMatrix getNormalMatrix() const { return getInverse().rotation_.transpose(); }
+
   /// Maps a direction: the translation takes no part.
   template <class T>
   PZVector3T<T> rotateOnly(const PZVector3T<T>& direction) const {

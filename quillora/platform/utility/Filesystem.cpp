@@ -160,6 +160,12 @@ std::wstring canonical(const std::wstring& path, const std::wstring& base) {
   return toText((absolute(base) / toPath(withSlashes(path))).lexically_normal());
 }
 
+std::wstring anchored(const std::wstring& path) {
+  std::error_code error;
+  const fs::path whole = fs::absolute(toPath(path), error);
+  return error || protocolFor(path) ? path : toText(whole);
+}
+
 std::wstring makeRelative(const std::wstring& folder, const std::wstring& path) {
   return toText(absolute(path).lexically_relative(absolute(folder)));
 }

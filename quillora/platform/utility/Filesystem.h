@@ -50,6 +50,9 @@ std::wstring lowercaseExtension(const std::wstring& path);
 /// `path` as an absolute path without "." and "..", taken from `base` when it is relative. It may use either separator.
 std::wstring canonical(const std::wstring& path, const std::wstring& base);
 
+/// A path that names the same file whatever the working folder becomes. One for a host's protocol stays as it is.
+std::wstring anchored(const std::wstring& path);
+
 /// The way from `folder` to `path`.
 std::wstring makeRelative(const std::wstring& folder, const std::wstring& path);
 

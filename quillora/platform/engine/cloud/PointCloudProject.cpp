@@ -1,0 +1,93 @@
+#include <quillora/platform/engine/cloud/PointCloudProject.h>
+
+namespace Kestrava::Quillora::SDK::Engine {
+
+VoxelTreeRunTime* PointCloudProject::addScan(std::unique_ptr<VoxelTreeRunTime> scan) {
+  VoxelTreeRunTime* added = scans_.emplace_back(std::move(scan)).get();
+  scansById_.emplace(added->getId(), added);
+  added->setAdditionalTransform(world_.getPlacement());
+  return added;
+}
+
+void PointCloudProject::unloadProject() {
+  scansById_.clear();
+  scans_.clear();
+}
+
+ScanList PointCloudProject::getAllScans() const {
+  ScanList scans;
+  for (const auto& scan : scans_) scans.push_back(scan.get());
+  return scans;
+}
+
+VoxelTreeRunTime* PointCloudProject::getScanAt(int index) const {
+  return index >= 0 && index < getScanCount() ? scans_[index].get() : nullptr;
+}
+
+VoxelTreeRunTime* PointCloudProject::getScanById(const std::wstring& id) const {
+  const auto found = scansById_.find(id);
+  return found == scansById_.end() ? nullptr : found->second;
+}
+
+void PointCloudProject::isolateScans(std::span<const int> indices) {
+  for (const auto& scan : scans_) scan->setVisible(false);
+  for (const int index : indices) {
+    if (VoxelTreeRunTime* scan = getScanAt(index)) scan->setVisible(true);
+  }
+}
+
+void PointCloudProject::setGeoReference(const PZVector3d& geoReference) {
+  world_.geoReference = geoReference;
+  placeScans();
+}
+
+void PointCloudProject::setToGlobalFromWorldTransform(const PZTransform& transform) {
+  world_.toGlobalFromWorld = transform;
+  placeScans();
+}
+
+void PointCloudProject::placeScans() {
+  for (const auto& scan : scans_) scan->setAdditionalTransform(world_.getPlacement());
+}
+
+PZBox PointCloudProject::getBoundingBox() const {
+  PZBox box;
+  for (const auto& scan : scans_) box.updateBounds(scan->getTransformedBounds());
+  return box;
+}
+
+double PointCloudProject::computeMinVoxelFinestBoundLength() const {
+  double finest = INFINITY;
+  for (const auto& scan : scans_) {
+    const double stretch = scan->getTransform().getRotation().largestStretch();
+    const std::shared_ptr<const ScanDirectory> directory = scan->getFile().getDirectory();
+    for (const ContainerEntry& entry : directory->containers) {
+      finest = std::min(finest, std::max(entry.cellEdge(entry.lastLevel()), Millimetre) * stretch);
+    }
+  }
+  return std::isfinite(finest) ? finest : 0;
+}
+
+uint64_t PointCloudProject::freeLRUCache(uint64_t bytes) {
+  if (cache_.getBytes() <= bytes) return 0;
+
+  std::vector<std::pair<uint64_t, VoxelContainer*>> unneeded;
+  for (const auto& scan : scans_) {
+    for (VoxelContainer& container : scan->getVoxelContainerList()) {
+      if (container.getLoadedLevel() > container.getRequestedLevel())
+        unneeded.emplace_back(container.getLastUse(), &container);
+    }
+  }
+  std::ranges::sort(unneeded);
+
+  uint64_t freed = 0;
+  for (const auto& [lastUse, container] : unneeded) {
+    if (cache_.getBytes() <= bytes) break;
+    // A container that someone holds is in use, and waiting for it could deadlock.
+    const std::unique_lock lock(container->getMutex(), std::try_to_lock);
+    if (lock) freed += container->unloadAbove(container->getRequestedLevel());
+  }
+  return freed;
+}
+
+}  // namespace Kestrava::Quillora::SDK::Engine

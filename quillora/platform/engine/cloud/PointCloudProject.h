@@ -1,0 +1,61 @@
+#pragma once
+
+#include <quillora/platform/engine/cloud/PZWorldCoordInfo.h>
+#include <quillora/platform/engine/cloud/VoxelTreeRunTime.h>
+
+#include <unordered_map>
+
+namespace Kestrava::Quillora::SDK::Engine {
+
+using ScanList = std::vector<VoxelTreeRunTime*>;
+
+/// The scans of an open project, their common placement and the cache of their points.
+class PointCloudProject {
+ public:
+  /// Takes a loaded scan and places it with the project.
+  VoxelTreeRunTime* addScan(std::unique_ptr<VoxelTreeRunTime> scan);
+  void unloadProject();
+
+  int getScanCount() const { return static_cast<int>(scans_.size()); }
+  ScanList getAllScans() const;
+
+  /// Both are null when there is no such scan. Of several with one id, the first is found.
+  VoxelTreeRunTime* getScanAt(int index) const;
+  VoxelTreeRunTime* getScanById(const std::wstring& id) const;
+
+  /// Shows the scans with these indices and hides all others.
+  void isolateScans(std::span<const int> indices);
+
+  const PZWorldCoordInfo& getWorldCoordInfo() const { return world_; }
+  void setGeoReference(const PZVector3d& geoReference);
+  void setToGlobalFromWorldTransform(const PZTransform& transform);
+
+  /// Around all scans, in the host's frame.
+  PZBox getBoundingBox() const;
+
+  /// The edge in metres of the smallest cell that any level has; 0 when there are no points.
+  double computeMinVoxelFinestBoundLength() const;
+
+  /// A light-weight project applies neither regions nor clips to its points; the other flag turns off the clips alone.
+  bool isLightWeight() const { return lightWeight_; }
+  void setLightWeight(bool lightWeight) { lightWeight_ = lightWeight; }
+  bool isIgnoreClip() const { return ignoreClip_; }
+  void setIgnoreClip(bool ignoreClip) { ignoreClip_ = ignoreClip; }
+
+  PointCache& getCache() { return cache_; }
+
+  /// Evicts what no view needs, least recently used first, until at most `bytes` are cached. Returns the bytes freed.
+  uint64_t freeLRUCache(uint64_t bytes = 0);
+
+ private:
+  void placeScans();
+
+  PointCache cache_;
+  std::vector<std::unique_ptr<VoxelTreeRunTime>> scans_;
+  std::unordered_map<std::wstring, VoxelTreeRunTime*> scansById_;
+  PZWorldCoordInfo world_;
+  bool lightWeight_ = false;
+  bool ignoreClip_ = false;
+};
+
+}  // namespace Kestrava::Quillora::SDK::Engine

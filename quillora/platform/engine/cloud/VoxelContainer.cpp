@@ -1,0 +1,87 @@
+#include <quillora/platform/engine/cloud/VoxelContainer.h>
+#include <quillora/platform/engine/cloud/VoxelTreeRunTime.h>
+#include <quillora/platform/utility/Guard.h>
+
+namespace Kestrava::Quillora::SDK::Engine {
+
+VoxelContainer::VoxelContainer(VoxelTreeRunTime& scan, int index, const ContainerEntry& entry, PointCache& cache)
+    : scan_(scan), index_(index), bound_(entry.cube()), cache_(cache), entry_(entry), points_(scan.isLidarData()) {}
+
+VoxelContainer::~VoxelContainer() { cache_.noteResize(points_.bytes().size(), 0); }
+
+int VoxelContainer::getLastLevel() const {
+  const std::scoped_lock lock(mutex_);
+  return entry_.lastLevel();
+}
+
+uint32_t VoxelContainer::getPointCount(int level) const {
+  const std::scoped_lock lock(mutex_);
+  return entry_.pointCount(level);
+}
+
+bool VoxelContainer::loadLevel(int level) {
+  if (std::min(level, getLastLevel()) <= loadedLevel_) return true;
+  return guarded("loading a container", [&] { loadLevel(level, ScanReader(scan_.getFile())); });
+}
+
+void VoxelContainer::loadLevel(int level, const ScanReader& reader) {
+  const std::scoped_lock lock(mutex_);
+  const ContainerEntry& entry = reader.getEntry(index_);
+  const int heldLevel = entry == entry_ ? loadedLevel_.load() : NoLevel;
+  level = std::min(std::max<int>(level, loadedLevel_), entry.lastLevel());
+  if (level > heldLevel) {
+    PointArray points = copyOfPoints(entry.pointCount(heldLevel), entry.pointCount(level));
+    reader.readLevels(entry, heldLevel, level, points);
+    adopt(std::move(points), level, entry.pointCount(heldLevel));
+  }
+  entry_ = entry;
+}
+
+VoxelContainer::LoadInfo VoxelContainer::getLoadInfo(int level) const {
+  const std::scoped_lock lock(mutex_);
+  const size_t heldBytes = points_.bytes().size();
+  const size_t wantedBytes = entry_.pointCount(level) * scan_.getFile().getDescription().recordSize();
+  return {loadedLevel_, entry_.offset + heldBytes, std::max(wantedBytes, heldBytes) - heldBytes};
+}
+
+bool VoxelContainer::loadFromRawData(int level, int expectedLevel, std::span<const std::byte> bytes) {
+  const std::scoped_lock lock(mutex_);
+  if (level < 0 || expectedLevel != loadedLevel_ || bytes.size() != getLoadInfo(level).size) return false;
+  level = std::min(level, entry_.lastLevel());
+  if (level <= loadedLevel_) return true;
+
+  PointArray points = copyOfPoints(points_.size(), entry_.pointCount(level));
+  std::ranges::copy(bytes, points.bytes().last(bytes.size()).begin());
+  if (!areLevelsSound(entry_, loadedLevel_, level, points)) return false;
+  adopt(std::move(points), level, points_.size());
+  return true;
+}
+
+size_t VoxelContainer::unloadAbove(int level) {
+  const std::scoped_lock lock(mutex_);
+  if (level >= loadedLevel_) return 0;
+  const size_t heldBytes = points_.bytes().size();
+  const uint32_t count = entry_.pointCount(level);
+  adopt(copyOfPoints(count, count), std::max(level, NoLevel), count);
+  return heldBytes - points_.bytes().size();
+}
+
+PointArray VoxelContainer::copyOfPoints(uint32_t keptCount, uint32_t count) const {
+  PointArray points(scan_.isLidarData());
+  points.resize(count);
+  const auto kept = points_.visit([&](auto records) { return std::as_bytes(records.first(keptCount)); });
+  std::ranges::copy(kept, points.bytes().begin());
+  return points;
+}
+
+void VoxelContainer::adopt(PointArray points, int level, uint32_t keptCount) {
+  points.visit([&](auto records) {
+    for (auto& record : records.subspan(keptCount)) clearMarks(record);
+  });
+  cache_.noteResize(points_.bytes().size(), points.bytes().size());
+  points_ = std::move(points);
+  loadedLevel_ = level;
+  touch();
+}
+
+}  // namespace Kestrava::Quillora::SDK::Engine

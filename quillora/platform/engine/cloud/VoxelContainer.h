@@ -1,0 +1,84 @@
+#pragma once
+
+#include <quillora/platform/engine/cloud/PointCache.h>
+#include <quillora/platform/engine/storage/ScanFile.h>
+#include <quillora/platform/utility/PZMutex.h>
+
+namespace Kestrava::Quillora::SDK::Engine {
+
+class VoxelTreeRunTime;
+
+/// One cube of a scan, and the leading levels of its points that are in memory. Every operation takes the container's
+/// mutex; hold it yourself for as long as you use `getPoints`. A level past the last means the last.
+class VoxelContainer {
+ public:
+  static constexpr int NoLevel = -1;
+
+  /// Where the bytes lie that raise the loaded level to another.
+  struct LoadInfo {
+    int loadedLevel = NoLevel;
+    uint64_t offset = 0;
+    size_t size = 0;
+  };
+
+  VoxelContainer(VoxelTreeRunTime& scan, int index, const ContainerEntry& entry, PointCache& cache);
+  VoxelContainer(const VoxelContainer&) = delete;
+  VoxelContainer& operator=(const VoxelContainer&) = delete;
+  ~VoxelContainer();
+
+  VoxelTreeRunTime& getScan() const { return scan_; }
+  int getIndex() const { return index_; }
+  PZMutex& getMutex() const { return mutex_; }
+
+  /// The cube, in the scan's frame.
+  const PZBox& getBound() const { return bound_; }
+
+  int getLastLevel() const;
+  uint32_t getPointCount(int level) const;
+  int getLoadedLevel() const { return loadedLevel_; }
+
+  PointArray& getPoints() { return points_; }
+  const PointArray& getPoints() const { return points_; }
+
+  /// Loads the levels above the loaded one, up to `level`. A failure is logged and leaves the container unchanged.
+  bool loadLevel(int level);
+
+  /// The same from a file that is open already; throws `ScanFileError`. When the container has been written back since
+  /// it was loaded, all its levels are read anew.
+  void loadLevel(int level, const ScanReader& reader);
+
+  LoadInfo getLoadInfo(int level) const;
+
+  /// Loads the bytes that `getLoadInfo` named. False, loading nothing, when they are not those or when the loaded level
+  /// is no longer `expectedLevel`.
+  bool loadFromRawData(int level, int expectedLevel, std::span<const std::byte> bytes);
+
+  /// Drops the levels above `level` and returns the bytes freed.
+  size_t unloadAbove(int level);
+
+  /// The level that the views need, which the cache does not evict.
+  int getRequestedLevel() const { return requestedLevel_; }
+  void setRequestedLevel(int level) { requestedLevel_ = level; }
+
+  uint64_t getLastUse() const { return lastUse_; }
+  void touch() { lastUse_ = cache_.tick(); }
+
+ private:
+  /// A new array of exactly `count` points, which starts with the first `keptCount` loaded points.
+  PointArray copyOfPoints(uint32_t keptCount, uint32_t count) const;
+  void adopt(PointArray points, int level, uint32_t keptCount);
+
+  VoxelTreeRunTime& scan_;
+  const int index_;
+  const PZBox bound_;
+  PointCache& cache_;
+
+  mutable PZMutex mutex_;
+  ContainerEntry entry_;
+  PointArray points_;
+  std::atomic<int> loadedLevel_ = NoLevel;
+  std::atomic<int> requestedLevel_ = NoLevel;
+  std::atomic<uint64_t> lastUse_ = 0;
+};
+
+}  // namespace Kestrava::Quillora::SDK::Engine

@@ -1,0 +1,75 @@
+#include <quillora/platform/engine/request/PointSieve.h>
+
+namespace Kestrava::Quillora::SDK::Engine {
+
+PointSieve::PointSieve(const PointCriteria& criteria, const VoxelTreeRunTime& scan)
+    : scan_(scan),
+      directory_(scan.getFile().getDirectory()),
+      stretch_(scan.getTransform().getRotation().largestStretch()),
+      segment_(criteria.segment) {
+  const PZTransform toScan = scan.getTransform().getInverse();
+  if (criteria.spatialFilter) spatialFilter_.reset(criteria.spatialFilter->transformFilter(toScan));
+  if (criteria.attributeFilter) attributeFilter_.reset(criteria.attributeFilter->transformFilter(toScan));
+
+  const auto ofScan = judge(scan.getBoundingBox());
+  if (ofScan == APZSpatialFilter::Outside) return;
+
+  const PZBox reach = segment_ ? boxOfSegment() : PZBox();
+  for (uint32_t index = 0; index < directory_->containers.size(); ++index) {
+    const PZBox box = directory_->containers[index].tightBox();
+    if (box.isEmpty() || (segment_ && !box.intersects(reach))) continue;
+    const auto verdict = ofScan == APZSpatialFilter::Inside ? ofScan : judge(box);
+    if (verdict != APZSpatialFilter::Outside) candidates_.push_back({index, verdict != APZSpatialFilter::Inside});
+  }
+}
+
+APZSpatialFilter::FilterResult PointSieve::judge(const PZBox& box) const {
+  if (box.isEmpty()) return APZSpatialFilter::Outside;
+  if (!spatialFilter_) return APZSpatialFilter::Inside;
+  return spatialFilter_->checkVoxel(box.getMin().data(), box.getMax().data());
+}
+
+PZBox PointSieve::boxOfSegment() const {
+  if (!scan_.has(ScanFlag::Segments)) return {};
+  if (segment_ == NoSegment) return scan_.getBoundingBox();
+  for (const SegmentEntry& segment : ScanReader(scan_.getFile()).readSegments()) {
+    if (std::cmp_equal(segment.id, *segment_)) return segment.box;
+  }
+  return {};
+}
+
+uint32_t PointSieve::upperBound(const Candidate& candidate, double precision) const {
+  const ContainerEntry& entry = directory_->containers[candidate.container];
+  return entry.pointCount(levelFor(entry, precision));
+}
+
+void PointSieve::read(const ScanReader& reader, const Candidate& candidate, int level, uint32_t attributes,
+                      ContainerScratch& scratch) const {
+  scratch.read(reader, reader.getEntry(candidate.container), level, attributes | (segment_ ? +ScanFlag::Segments : 0));
+  if (segment_) {
+    scratch.keepIf([&](const auto&, uint32_t index) { return scratch.getContent().segmentIds[index] == *segment_; });
+  }
+  if (candidate.straddles) {
+    scratch.keepIf([&filter = *spatialFilter_, corner = scratch.getCorner()](const auto& point, uint32_t) {
+      return filter.checkPoint(positionOf(point, corner).data()) != APZSpatialFilter::Outside;
+    });
+  }
+  if (attributeFilter_) {
+    scratch.keepIf([&](const auto& point, uint32_t) {
+      const VoxelLeafNode node(point);
+      return !attributeFilter_->isFilteredOut(&node);
+    });
+  }
+}
+
+std::vector<PointSieve> makeSieves(const PointCriteria& criteria) {
+  std::vector<PointSieve> sieves;
+  for (const VoxelTreeRunTime* scan : criteria.scans) {
+    if (!criteria.includeHidden && !scan->isVisible()) continue;
+    PointSieve sieve(criteria, *scan);
+    if (!sieve.getCandidates().empty()) sieves.push_back(std::move(sieve));
+  }
+  return sieves;
+}
+
+}  // namespace Kestrava::Quillora::SDK::Engine

@@ -1,0 +1,65 @@
+#pragma once
+
+#include <quillora/platform/baseapi/APZSpatialFilter.h>
+#include <quillora/platform/engine/cloud/PointCloudProject.h>
+#include <quillora/platform/engine/request/ContainerScratch.h>
+#include <quillora/platform/engine/request/IAttributeFilter.h>
+
+namespace Kestrava::Quillora::SDK::Engine {
+
+/// Which points a request, a count or a traversal is about. The filters are in the host's frame, and only borrowed.
+struct PointCriteria {
+  ScanList scans;
+  const APZSpatialFilter* spatialFilter = nullptr;
+  const IAttributeFilter* attributeFilter = nullptr;
+  std::optional<int> segment;
+  bool includeHidden = false;
+};
+
+/// The criteria as they apply to one scan, moved into its frame once.
+class PointSieve {
+ public:
+  /// A container that may hold points that pass.
+  struct Candidate {
+    uint32_t container;
+
+    /// Whether the spatial filter has to be asked about each point.
+    bool straddles;
+  };
+
+  PointSieve(const PointCriteria& criteria, const VoxelTreeRunTime& scan);
+
+  const VoxelTreeRunTime& getScan() const { return scan_; }
+  const std::vector<Candidate>& getCandidates() const { return candidates_; }
+
+  /// The level that gives a precision of so many metres in the host's frame; the last for 0 or less.
+  int levelFor(const ContainerEntry& entry, double precision) const { return entry.levelFor(precision / stretch_); }
+  double cellEdge(const ContainerEntry& entry, int level) const { return entry.cellEdge(level) * stretch_; }
+
+  /// From the directory alone: never less than `read` leaves.
+  uint32_t upperBound(const Candidate& candidate, double precision) const;
+
+  /// Whether all of the container passes, so that it can be counted without reading it.
+  bool keepsWhole(const Candidate& candidate) const { return !candidate.straddles && !attributeFilter_ && !segment_; }
+
+  /// Leaves in `scratch` the points up to `level` that pass, with the side arrays among `attributes`.
+  void read(const ScanReader& reader, const Candidate& candidate, int level, uint32_t attributes,
+            ContainerScratch& scratch) const;
+
+ private:
+  APZSpatialFilter::FilterResult judge(const PZBox& box) const;
+  PZBox boxOfSegment() const;
+
+  const VoxelTreeRunTime& scan_;
+  std::shared_ptr<const ScanDirectory> directory_;
+  double stretch_;
+  SpatialFilterPtr spatialFilter_;
+  FilterPtr<IAttributeFilter> attributeFilter_;
+  std::optional<int> segment_;
+  std::vector<Candidate> candidates_;
+};
+
+/// One for each scan that may hold points that pass.
+std::vector<PointSieve> makeSieves(const PointCriteria& criteria);
+
+}  // namespace Kestrava::Quillora::SDK::Engine

@@ -1,0 +1,240 @@
+#include <quillora/platform/common/NormalUtils.h>
+#include <quillora/platform/common/PZUUID.h>
+#include <quillora/platform/engine/storage/ContainerContent.h>
+#include <quillora/platform/engine/storage/Morton.h>
+#include <quillora/platform/engine/storage/ScanBuilder.h>
+#include <quillora/platform/utility/File.h>
+#include <quillora/platform/utility/Guard.h>
+#include <quillora/platform/utility/PZStringUtils.h>
+
+#include <map>
+#include <stdexcept>
+#include <unordered_map>
+
+namespace Kestrava::Quillora::SDK::Engine {
+namespace {
+
+/// A cube with more points than this is split.
+constexpr size_t SplitThreshold = 65'000;
+constexpr size_t MaxIdLength = 255;
+
+using Millimetres = PZVector3T<int64_t>;
+
+void require(bool condition, const char* complaint) {
+  if (!condition) throw std::invalid_argument(complaint);
+}
+
+int64_t toMillimetres(double metres) {
+  const double rounded = std::floor(metres * 1000 + 0.5);
+  require(std::abs(rounded) <= MaxCoordinate, "a coordinate is not finite or out of range");
+  return static_cast<int64_t>(rounded);
+}
+
+/// Where a point lies: the largest cube that a container may have, and the Morton code within it.
+struct GridPosition {
+  GridPosition(const PZVector3d& position, int edgeLog2) {
+    const Millimetres p(toMillimetres(position.x), toMillimetres(position.y), toMillimetres(position.z));
+    const int64_t mask = -(int64_t{1} << edgeLog2);
+    cube = {p.x & mask, p.y & mask, p.z & mask};
+    code = Morton::encode(PZVector3T<uint32_t>(p - cube));
+  }
+
+  Millimetres cube;
+  uint64_t code;
+};
+
+struct CubeHash {
+  size_t operator()(const Millimetres& p) const { return (size_t(p.x) * 1'000'003 + p.y) * 998'244'353 + p.z; }
+};
+
+/// The points of one such cube, in no order.
+struct Bucket {
+  Millimetres origin;
+  size_t count = 0;
+  std::vector<KeyedPoint> points;
+};
+
+std::vector<Bucket> sortIntoBuckets(std::span<const PZVector3d> positions, int edgeLog2) {
+  std::vector<Bucket> buckets;
+  std::unordered_map<Millimetres, uint32_t, CubeHash> indices;
+  std::vector<uint32_t> bucketOf;
+  bucketOf.reserve(positions.size());
+  uint32_t current = 0;
+  for (const PZVector3d& position : positions) {
+    const Millimetres cube = GridPosition(position, edgeLog2).cube;
+    if (buckets.empty() || buckets[current].origin != cube) {
+      current = indices.try_emplace(cube, buckets.size()).first->second;
+      if (current == buckets.size()) buckets.push_back({cube});
+      require(buckets.size() <= MaxContainerCount, "the points are spread too thinly");
+    }
+    ++buckets[current].count;
+    bucketOf.push_back(current);
+  }
+
+  for (Bucket& bucket : buckets) bucket.points.reserve(bucket.count);
+  for (size_t i = 0; i < positions.size(); ++i) {
+    buckets[bucketOf[i]].points.push_back({GridPosition(positions[i], edgeLog2).code, i});
+  }
+  std::ranges::sort(buckets, {}, [](const Bucket& b) { return std::tuple(b.origin.z, b.origin.y, b.origin.x); });
+  return buckets;
+}
+
+template <size_t Size>
+void storeText(const std::wstring& text, std::array<char, Size>& field) {
+  const std::string utf8 = PZStringUtils::wstring2String(text);
+  require(utf8.size() < Size, "a text is too long");
+  utf8.copy(field.data(), Size);
+}
+
+std::unique_ptr<OctreeFileHeader> headerFor(const ScanBuilder& scan) {
+  auto header = std::make_unique<OctreeFileHeader>();
+  ScanDescription& description = header->description;
+  const std::pair<size_t, uint32_t> attributes[] = {
+      {scan.colors.size(), ScanFlag::Color},        {scan.intensities.size(), ScanFlag::Intensity},
+      {scan.normals.size(), ScanFlag::Normals},     {scan.classifications.size(), ScanFlag::Classification},
+      {scan.segmentIds.size(), ScanFlag::Segments}, {scan.timeStamps.size(), ScanFlag::TimeStamps}};
+  for (const auto& [count, flag] : attributes) {
+    require(count == 0 || count == scan.positions.size(), "an attribute does not have one entry for each position");
+    if (count > 0) description.flags |= flag;
+  }
+  if (scan.isLidar) description.flags |= ScanFlag::Lidar;
+
+  require(scan.isLidar || scan.classifications.empty(), "only a lidar scan can hold classifications");
+  require(PZTransform::fromPlacement(scan.translation, scan.rotation, scan.scale).isInvertible(),
+          "the placement cannot be inverted");
+  require(scan.id.size() <= MaxIdLength, "the id is too long");
+  require(scan.preview.size() <= UINT32_MAX, "the preview is too large");
+
+  description.translation = scan.translation;
+  description.rotation = scan.rotation;
+  description.scale = scan.scale;
+  storeText(scan.id.empty() ? PZUUID::CreateLegacyString(PZUUID()) : scan.id, header->id);
+  storeText(scan.coordinateSystem, header->coordinateSystem);
+  return header;
+}
+
+template <class Value>
+void gather(std::span<const Value> values, const std::vector<KeyedPoint>& points, std::vector<Value>& target) {
+  target.clear();
+  if (values.empty()) return;
+  for (const KeyedPoint& point : points) target.push_back(values[point.source]);
+}
+
+/// Writes the containers one after another, then the tables, then the header.
+class ScanWriter {
+ public:
+  ScanWriter(const ScanBuilder& scan, const std::wstring& path)
+      : scan_(scan), header_(headerFor(scan)), file_(path), content_{PointArray(scan.isLidar)} {}
+
+  void run() {
+    const int edgeLog2 = header_->description.maxEdgeLog2();
+    for (Bucket& bucket : sortIntoBuckets(scan_.positions, edgeLog2)) {
+      std::vector<KeyedPoint> points = std::move(bucket.points);
+      std::ranges::sort(points, {}, &KeyedPoint::mortonCode);
+      writeCube(bucket.origin, edgeLog2, points);
+    }
+    writeTables();
+    header_->seal();
+    file_.write(0, header_.get(), sizeof *header_);
+    if (!file_.publish()) throw std::runtime_error("the file cannot be written");
+  }
+
+ private:
+  void writeCube(const Millimetres& origin, int edgeLog2, std::span<const KeyedPoint> points) {
+    if (points.size() > SplitThreshold && edgeLog2 > 0) return writeOctants(origin, edgeLog2 - 1, points);
+
+    // Only millions of copies of one point need a second container on the same cube.
+    for (size_t first = 0; first < points.size(); first += MaxContainerPoints) {
+      writeContainer(origin, edgeLog2,
+                     points.subspan(first, std::min<size_t>(points.size() - first, MaxContainerPoints)));
+    }
+  }
+
+  void writeOctants(const Millimetres& origin, int edgeLog2, std::span<const KeyedPoint> points) {
+    const auto octantOf = [edgeLog2](const KeyedPoint& point) { return point.mortonCode >> 3 * edgeLog2 & 7; };
+    for (uint64_t octant = 0; octant < 8; ++octant) {
+      const Millimetres offset = Millimetres(Morton::decode(octant)) * (int64_t{1} << edgeLog2);
+      writeCube(origin + offset, edgeLog2, std::ranges::equal_range(points, octant, {}, octantOf));
+    }
+  }
+
+  void writeContainer(const Millimetres& origin, int edgeLog2, std::span<const KeyedPoint> sorted) {
+    require(directory_.size() < MaxContainerCount, "the points are spread too thinly");
+    ContainerEntry entry{.origin = origin, .offset = end_, .edgeLog2 = edgeLog2};
+    const std::vector<KeyedPoint> points = arrangeInLevels(sorted, entry);
+
+    content_.points.resize(entry.pointCount());
+    content_.points.visit([&](auto records) { encode(points, entry, records); });
+    gather(scan_.segmentIds, points, content_.segmentIds);
+    gather(scan_.timeStamps, points, content_.timeStamps);
+    content_.describeIn(entry);
+    content_.write([this](std::span<const std::byte> bytes) { append(bytes); });
+
+    directory_.push_back(entry);
+    header_->description.bounds.updateBounds(entry.tightBox());
+    header_->state.pointCount += entry.pointCount();
+  }
+
+  template <class Record>
+  void encode(const std::vector<KeyedPoint>& points, const ContainerEntry& entry, std::span<Record> records) {
+    const uint64_t withinCube = (uint64_t{1} << 3 * entry.edgeLog2) - 1;
+    for (size_t i = 0; i < points.size(); ++i) {
+      const auto valueIn = [source = points[i].source]<class Value>(std::span<const Value> values) {
+        return values.empty() ? Value() : values[source];
+      };
+      const auto [x, y, z] = Morton::decode(points[i].mortonCode & withinCube);
+      Record record;
+      record.setWorldCoord(x, y, z);
+      record.setRGBA(packRGBA(valueIn(scan_.colors), valueIn(scan_.intensities)));
+      if (!scan_.normals.empty()) record.setNormalIndex(NormalUtils::indexForNormal(valueIn(scan_.normals)));
+      if constexpr (std::is_same_v<Record, VoxelLidarPoint>)
+        record.setLidarClassification(valueIn(scan_.classifications));
+      if (!scan_.segmentIds.empty() && valueIn(scan_.segmentIds) != NoSegment) {
+        segmentBoxes_[valueIn(scan_.segmentIds)].updateBounds(positionOf(record, entry.corner()));
+      }
+      records[i] = record;
+    }
+  }
+
+  void writeTables() {
+    std::vector<SegmentEntry> segments;
+    for (const auto& [id, box] : segmentBoxes_) segments.push_back({.id = id, .box = box});
+
+    ScanDescription& description = header_->description;
+    description.containerCount = static_cast<uint32_t>(directory_.size());
+    description.directoryOffset = append(std::as_bytes(std::span(directory_)));
+    description.identity = header_->state.directoryChecksum = checksumOf(directory_);
+    description.segmentCount = static_cast<uint32_t>(segments.size());
+    description.segmentsOffset = append(std::as_bytes(std::span(segments)));
+    description.segmentsChecksum = checksumOf(segments);
+    description.previewSize = static_cast<uint32_t>(scan_.preview.size());
+    description.previewOffset = append(std::as_bytes(scan_.preview));
+    description.previewChecksum = checksumOf(std::as_bytes(scan_.preview));
+  }
+
+  /// Returns where the bytes went.
+  uint64_t append(std::span<const std::byte> bytes) {
+    file_.write(end_, bytes.data(), bytes.size());
+    return std::exchange(end_, end_ + bytes.size());
+  }
+
+  const ScanBuilder& scan_;
+  std::unique_ptr<OctreeFileHeader> header_;
+  FileReplacer file_;
+  uint64_t end_ = sizeof(OctreeFileHeader);
+  ContainerContent content_;
+  std::vector<ContainerEntry> directory_;
+  std::map<uint16_t, PZBox> segmentBoxes_;
+};
+
+}  // namespace
+
+PZCode ScanBuilder::write(const wchar_t* path) const {
+  return guarded("ScanBuilder::write", PZCode::Failed, [&] {
+    require(path, "there is no path");
+    ScanWriter(*this, path).run();
+    return PZCode::Ok;
+  });
+}
+
+}  // namespace Kestrava::Quillora::SDK::Engine

@@ -1,0 +1,55 @@
+#pragma once
+
+#include <quillora/platform/common/PZCode.h>
+#include <quillora/platform/common/PZVector.h>
+
+#include <cstdint>
+#include <span>
+#include <string>
+
+namespace Kestrava::Quillora::SDK::Engine {
+
+/// Makes a scan file from points in memory: fill in the fields and call `write`. The arrays are only borrowed. Each
+/// attribute is either empty or has one entry for every position.
+struct QUILLORA_API ScanBuilder {
+  /// Metres in the scan's own frame, stored to the nearest millimetre.
+  std::span<const PZVector3d> positions;
+
+  /// Red, green and blue; alpha is not stored.
+  std::span<const PZVector4b> colors;
+  std::span<const uint8_t> intensities;
+
+  /// Stored as directions, to about a degree.
+  std::span<const PZVector3f> normals;
+
+  /// Only a lidar scan has room for these.
+  std::span<const uint8_t> classifications;
+
+  /// 65535 stands for no segment.
+  std::span<const uint16_t> segmentIds;
+  std::span<const double> timeStamps;
+
+  /// A lidar scan takes 20 bytes a point instead of 12, and suits sparse points over a wide area.
+  bool isLidar = false;
+
+  /// At most 255 characters. When it is empty the scan gets a fresh UUID.
+  std::wstring id;
+
+  /// The placement: translation × rotation × scale, the rotation being degrees about x, then y, then z.
+  PZVector3d translation{0, 0, 0};
+  PZVector3d rotation{0, 0, 0};
+  PZVector3d scale{1, 1, 1};
+
+  /// Any name that PROJ accepts, such as "EPSG:25832"; empty when it is not known.
+  std::wstring coordinateSystem;
+
+  /// The bytes of an image file, handed back by `IPZData::createThumbnailPreview`.
+  std::span<const unsigned char> preview;
+
+  /// Needs about 20 bytes of memory for each point. The file appears by rename, so after `PZCode::Failed`, whose cause
+  /// is logged, `path` is as it was. Refused are coordinates that are not finite or beyond a million kilometres, arrays
+  /// of the wrong length and a placement that cannot be inverted.
+  PZCode write(const wchar_t* path) const;
+};
+
+}  // namespace Kestrava::Quillora::SDK::Engine

@@ -1,0 +1,181 @@
+#include <quillora/platform/engine/storage/ScanFile.h>
+#include <quillora/platform/utility/PZStringUtils.h>
+
+#include <cstring>
+
+namespace Kestrava::Quillora::SDK::Engine {
+namespace {
+
+/// Another process may be writing a container back, so a state that does not add up is read again before it counts as
+/// damage.
+constexpr int ReadAttempts = 4;
+
+template <size_t Size>
+std::wstring textOf(const std::array<char, Size>& field) {
+  return PZStringUtils::string2WString({field.data(), strnlen(field.data(), Size)});
+}
+
+bool liesInFile(uint64_t offset, uint64_t size, uint64_t fileSize) {
+  return offset >= ScanHeaderSize && offset <= fileSize && size <= fileSize - offset;
+}
+
+bool isInRange(const PZVector3d& millimetres) {
+  return millimetres.isFinite() && componentMax(millimetres, -millimetres).maxComponent() <= 2.0 * MaxCoordinate;
+}
+
+bool isSound(const ScanDescription& description, uint64_t fileSize) {
+  const PZBox& bounds = description.bounds;
+  return description.containerCount <= MaxContainerCount && description.segmentCount <= NoSegment &&
+         liesInFile(description.directoryOffset, description.containerCount * sizeof(ContainerEntry), fileSize) &&
+         liesInFile(description.segmentsOffset, description.segmentCount * sizeof(SegmentEntry), fileSize) &&
+         liesInFile(description.previewOffset, description.previewSize, fileSize) &&
+         PZTransform::fromPlacement(description.translation, description.rotation, description.scale).isInvertible() &&
+         (bounds == PZBox() || (isInRange(bounds.getMin() / Millimetre) && isInRange(bounds.getMax() / Millimetre)));
+}
+
+bool isSound(const ContainerEntry& entry, const ScanDescription& description, uint64_t fileSize) {
+  return entry.edgeLog2 >= 0 && entry.edgeLog2 <= description.maxEdgeLog2() && entry.levelCount >= 2 &&
+         entry.lastLevel() <= std::max(entry.edgeLog2, 1) &&
+         std::is_sorted(entry.levelEnds.begin(), entry.levelEnds.begin() + entry.levelCount) &&
+         entry.pointCount() <= MaxContainerPoints && isInRange(PZVector3d(entry.origin)) &&
+         componentMin(entry.tightMin, entry.tightMax) == entry.tightMin &&
+         entry.tightMax.maxComponent() >> entry.edgeLog2 == 0 &&
+         liesInFile(entry.offset, description.sizeOf(entry), fileSize);
+}
+
+bool isSound(const ScanDirectory& directory, const ScanDescription& description, uint64_t fileSize) {
+  uint64_t pointCount = 0;
+  for (const ContainerEntry& entry : directory.containers) {
+    if (!isSound(entry, description, fileSize)) return false;
+    pointCount += entry.pointCount();
+  }
+  // Containers that overlap could otherwise make a small file ask for any amount of memory.
+  return pointCount == directory.state.pointCount && pointCount * description.recordSize() <= fileSize &&
+         checksumOf(directory.containers) == directory.state.directoryChecksum;
+}
+
+void readOrThrow(const FileReader& file, const std::wstring& path, uint64_t offset, std::span<std::byte> target) {
+  if (!file.read(offset, target.data(), target.size())) throw ScanFileError(path, "it cannot be read");
+}
+
+}  // namespace
+
+ScanFileError::ScanFileError(const std::wstring& path, const char* cause, PZCode code)
+    : runtime_error(PZStringUtils::wstring2String(path) + ": " + cause), code_(code) {}
+
+PZCode ScanFile::checkFormat(const std::wstring& path) {
+  const FileReader file(path);
+  ScanState state;
+  if (file.size() <= ScanHeaderSize || !file.read(0, &state, sizeof state)) return PZCode::ScanHeaderUnreadable;
+  return checkVersion(state);
+}
+
+ScanFile::ScanFile(std::wstring path) : path_(std::move(path)) {
+  FileReader file(path_);
+  const auto header = std::make_unique<OctreeFileHeader>();
+  if (file.size() <= ScanHeaderSize) throw ScanFileError(path_, "it is missing or too short");
+  readOrThrow(file, path_, 0, std::as_writable_bytes(std::span(header.get(), 1)).first(ScanHeaderSize));
+
+  const PZCode version = checkVersion(header->state);
+  if (!succeeded(version)) throw ScanFileError(path_, describe(version), version);
+  descriptionChecksum_ = header->computeDescriptionChecksum();
+  if (descriptionChecksum_ != header->state.descriptionChecksum || !isSound(header->description, file.size())) {
+    throw ScanFileError(path_, "its header is damaged");
+  }
+
+  id_ = textOf(header->id);
+  coordinateSystem_ = textOf(header->coordinateSystem);
+  description_ = header->description;
+  if (version == PZCode::OkOlderScanFormat) {
+    description_.flags &= ~(ScanFlag::Segments | ScanFlag::TimeStamps);
+  }
+  refresh(file);
+}
+
+std::shared_ptr<const ScanDirectory> ScanFile::getDirectory() const {
+  const std::scoped_lock lock(mutex_);
+  return directory_;
+}
+
+std::shared_ptr<const ScanDirectory> ScanFile::refresh(FileReader& file) const {
+  for (int attempt = 0; attempt < ReadAttempts; ++attempt) {
+    if (attempt > 0) file = FileReader(path_);
+
+    ScanState state;
+    readOrThrow(file, path_, 0, std::as_writable_bytes(std::span(&state, 1)));
+    if (state.checksum != state.computeChecksum()) continue;
+    if (state.descriptionChecksum != descriptionChecksum_) throw ScanFileError(path_, "another scan has replaced it");
+    if (auto known = getDirectory(); known && known->state == state) return known;
+
+    auto directory = std::make_shared<ScanDirectory>();
+    directory->state = state;
+    directory->containers.resize(description_.containerCount);
+    readOrThrow(file, path_, description_.directoryOffset, std::as_writable_bytes(std::span(directory->containers)));
+    if (state.pendingIndex < description_.containerCount) directory->containers[state.pendingIndex] = state.pending;
+    if (!isSound(*directory, description_, file.size())) continue;
+
+    const std::scoped_lock lock(mutex_);
+    return directory_ = std::move(directory);
+  }
+  throw ScanFileError(path_, "its directory is damaged");
+}
+
+ScanReader::ScanReader(const ScanFile& scanFile)
+    : scanFile_(scanFile), file_(scanFile.getPath()), directory_(scanFile.refresh(file_)) {}
+
+void ScanReader::readLevels(const ContainerEntry& entry, int heldLevel, int level, PointArray& points) const {
+  const size_t heldBytes = entry.pointCount(heldLevel) * getDescription().recordSize();
+  points.resize(entry.pointCount(level));
+  readOrThrow(file_, scanFile_.getPath(), entry.offset + heldBytes, points.bytes().subspan(heldBytes));
+  if (!areLevelsSound(entry, heldLevel, level, points))
+    throw ScanFileError(scanFile_.getPath(), "its points are damaged");
+}
+
+template <class Record>
+void ScanReader::readChecked(uint64_t offset, size_t count, uint64_t checksum, std::vector<Record>& records) const {
+  records.resize(count);
+  readOrThrow(file_, scanFile_.getPath(), offset, std::as_writable_bytes(std::span(records)));
+  if (checksumOf(records) != checksum) throw ScanFileError(scanFile_.getPath(), "it is damaged");
+}
+
+void ScanReader::readSegmentIds(const ContainerEntry& entry, std::vector<uint16_t>& ids) const {
+  readChecked(getDescription().segmentIdsOffset(entry), entry.pointCount(), entry.segmentIdsChecksum, ids);
+}
+
+void ScanReader::readTimeStamps(const ContainerEntry& entry, std::vector<double>& timeStamps) const {
+  readChecked(getDescription().timeStampsOffset(entry), entry.pointCount(), entry.timeStampsChecksum, timeStamps);
+}
+
+std::vector<SegmentEntry> ScanReader::readSegments() const {
+  const ScanDescription& description = getDescription();
+  std::vector<SegmentEntry> segments;
+  if (description.has(ScanFlag::Segments)) {
+    readChecked(description.segmentsOffset, description.segmentCount, description.segmentsChecksum, segments);
+  }
+  return segments;
+}
+
+std::vector<unsigned char> ScanReader::readPreview() const {
+  const ScanDescription& description = getDescription();
+  std::vector<unsigned char> preview;
+  readChecked(description.previewOffset, description.previewSize, description.previewChecksum, preview);
+  return preview;
+}
+
+bool areLevelsSound(const ContainerEntry& entry, int heldLevel, int level, const PointArray& points) {
+  for (int next = heldLevel + 1; next <= std::min(level, entry.lastLevel()); ++next) {
+    const uint32_t first = entry.pointCount(next - 1), count = entry.pointCount(next) - first;
+    const auto bytes = points.visit([&](auto records) { return std::as_bytes(records.subspan(first, count)); });
+    if (checksumOf(bytes) != entry.levelChecksums[next]) return false;
+  }
+  if (points.lidar().empty()) return true;
+
+  // Twelve bits cannot hold a harmful value, but a float can.
+  const auto edge = static_cast<float>(1 << entry.edgeLog2);
+  return std::ranges::all_of(points.lidar().subspan(entry.pointCount(heldLevel)), [edge](const VoxelLidarPoint& point) {
+    const PZVector3f p = point.getWorldCoord();
+    return p.x >= 0 && p.x < edge && p.y >= 0 && p.y < edge && p.z >= 0 && p.z < edge;
+  });
+}
+
+}  // namespace Kestrava::Quillora::SDK::Engine

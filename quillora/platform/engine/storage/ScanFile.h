@@ -1,0 +1,96 @@
+#pragma once
+
+#include <quillora/platform/engine/storage/PointArray.h>
+#include <quillora/platform/engine/storage/ScanFormat.h>
+#include <quillora/platform/utility/File.h>
+
+#include <memory>
+#include <mutex>
+#include <stdexcept>
+#include <vector>
+
+namespace Kestrava::Quillora::SDK::Engine {
+
+/// Why a scan file cannot be read. It never leaves the library.
+class ScanFileError : public std::runtime_error {
+ public:
+  ScanFileError(const std::wstring& path, const char* cause, PZCode code = PZCode::ScanHeaderUnreadable);
+  PZCode code() const { return code_; }
+
+ private:
+  PZCode code_;
+};
+
+/// The containers of a scan file in one generation. A later generation has the same cubes and never more points, so
+/// an old directory still gives upper bounds.
+struct ScanDirectory {
+  ScanState state;
+  std::vector<ContainerEntry> containers;
+};
+
+/// What is known of a scan file while it is closed. Safe from any thread.
+class ScanFile {
+ public:
+  /// Reads and checks the header and the directory, but no point. Throws `ScanFileError`.
+  explicit ScanFile(std::wstring path);
+
+  /// Looks at the file's size and version only.
+  static PZCode checkFormat(const std::wstring& path);
+
+  const std::wstring& getPath() const { return path_; }
+  const std::wstring& getId() const { return id_; }
+  const std::wstring& getCoordinateSystem() const { return coordinateSystem_; }
+  const ScanDescription& getDescription() const { return description_; }
+
+  /// As it was when the file was last open.
+  std::shared_ptr<const ScanDirectory> getDirectory() const;
+
+ private:
+  friend class ScanReader;
+
+  /// The current directory, which is read again only when the generation has changed.
+  std::shared_ptr<const ScanDirectory> refresh(FileReader& file) const;
+
+  std::wstring path_;
+  std::wstring id_;
+  std::wstring coordinateSystem_;
+  ScanDescription description_;
+  uint64_t descriptionChecksum_ = 0;
+
+  mutable std::mutex mutex_;
+  mutable std::shared_ptr<const ScanDirectory> directory_;
+};
+
+/// Keeps a scan file open while it is being read. All that it reads is verified; every failure throws `ScanFileError`.
+class ScanReader {
+ public:
+  explicit ScanReader(const ScanFile& scanFile);
+
+  const ScanDescription& getDescription() const { return scanFile_.getDescription(); }
+  const ScanDirectory& getDirectory() const { return *directory_; }
+  const ContainerEntry& getEntry(size_t container) const { return directory_->containers[container]; }
+
+  /// Makes `points`, which holds the levels up to `heldLevel` (-1 for none), hold those up to `level`.
+  void readLevels(const ContainerEntry& entry, int heldLevel, int level, PointArray& points) const;
+
+  /// One for each point of the container. The scan must have them.
+  void readSegmentIds(const ContainerEntry& entry, std::vector<uint16_t>& ids) const;
+  void readTimeStamps(const ContainerEntry& entry, std::vector<double>& timeStamps) const;
+
+  /// By ascending id.
+  std::vector<SegmentEntry> readSegments() const;
+  std::vector<unsigned char> readPreview() const;
+
+ private:
+  template <class Record>
+  void readChecked(uint64_t offset, size_t count, uint64_t checksum, std::vector<Record>& records) const;
+
+  const ScanFile& scanFile_;
+  FileReader file_;
+  std::shared_ptr<const ScanDirectory> directory_;
+};
+
+/// Whether the levels above `heldLevel`, up to `level`, are in `points` as the entry says they should be.
+bool areLevelsSound(const ContainerEntry& entry, int heldLevel, int level, const PointArray& points);
+
+}  // namespace Kestrava::Quillora::SDK::Engine
