@@ -1,6 +1,6 @@
 #pragma once
 
-#include <quillora/platform/utility/Api.h>
+#include <quillora/platform/common/PZTransform.h>
 
 #include <memory>
 
@@ -17,10 +17,15 @@ struct FreeFilter {
 template <class Filter>
 using FilterPtr = std::unique_ptr<Filter, FreeFilter>;
 
-/// Null for null.
+/// Both give null for null.
 template <class Filter>
 FilterPtr<Filter> cloneOf(const Filter* filter) {
   return FilterPtr<Filter>(filter ? filter->clone() : nullptr);
+}
+
+template <class Filter>
+FilterPtr<Filter> transformed(const Filter* filter, const PZTransform& transform) {
+  return FilterPtr<Filter>(filter ? filter->transformFilter(transform) : nullptr);
 }
 
 }  // namespace Kestrava::Quillora::SDK::BaseAPI

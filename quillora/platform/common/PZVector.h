@@ -24,6 +24,9 @@ struct PZVector2T {
   constexpr PZVector2T operator/(T s) const { return {x / s, y / s}; }
 
   constexpr T dot(const PZVector2T& v) const { return x * v.x + y * v.y; }
+
+  /// Positive when `v` points to the left of this vector.
+  constexpr T cross(const PZVector2T& v) const { return x * v.y - y * v.x; }
   constexpr T lengthSquared() const { return dot(*this); }
   T length() const { return std::sqrt(lengthSquared()); }
 

@@ -3,6 +3,9 @@
 /// Marks what a host can reach. Every other symbol stays inside the shared library.
 #define QUILLORA_API __attribute__((visibility("default")))
 
+/// Marks a private part nested in an exported class, which would otherwise be exported with it.
+#define QUILLORA_INTERNAL __attribute__((visibility("hidden")))
+
 // Each layer's namespace sees those below it, so code names what it uses without a path of five parts, and a host
 // needs one directive: `using namespace Kestrava::Quillora::SDK::Interface`.
 namespace Kestrava {

@@ -29,13 +29,6 @@ VoxelTreeRunTime* PointCloudProject::getScanById(const std::wstring& id) const {
   return found == scansById_.end() ? nullptr : found->second;
 }
 
-void PointCloudProject::isolateScans(std::span<const int> indices) {
-  for (const auto& scan : scans_) scan->setVisible(false);
-  for (const int index : indices) {
-    if (VoxelTreeRunTime* scan = getScanAt(index)) scan->setVisible(true);
-  }
-}
-
 void PointCloudProject::setGeoReference(const PZVector3d& geoReference) {
   world_.geoReference = geoReference;
   placeScans();

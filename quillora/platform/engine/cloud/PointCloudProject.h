@@ -23,9 +23,6 @@ class PointCloudProject {
   VoxelTreeRunTime* getScanAt(int index) const;
   VoxelTreeRunTime* getScanById(const std::wstring& id) const;
 
-  /// Shows the scans with these indices and hides all others.
-  void isolateScans(std::span<const int> indices);
-
   const PZWorldCoordInfo& getWorldCoordInfo() const { return world_; }
   void setGeoReference(const PZVector3d& geoReference);
   void setToGlobalFromWorldTransform(const PZTransform& transform);

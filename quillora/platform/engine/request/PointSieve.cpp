@@ -8,8 +8,8 @@ PointSieve::PointSieve(const PointCriteria& criteria, const VoxelTreeRunTime& sc
       stretch_(scan.getTransform().getRotation().largestStretch()),
       segment_(criteria.segment) {
   const PZTransform toScan = scan.getTransform().getInverse();
-  if (criteria.spatialFilter) spatialFilter_.reset(criteria.spatialFilter->transformFilter(toScan));
-  if (criteria.attributeFilter) attributeFilter_.reset(criteria.attributeFilter->transformFilter(toScan));
+  spatialFilter_ = transformed(criteria.spatialFilter, toScan);
+  attributeFilter_ = transformed(criteria.attributeFilter, toScan);
 
   const auto ofScan = judge(scan.getBoundingBox());
   if (ofScan == APZSpatialFilter::Outside) return;
