@@ -10,4 +10,16 @@
 #include <quillora/platform/common/PZProjection.h>
 #include <quillora/platform/common/PZString.h>
 #include <quillora/platform/common/PZUUID.h>
+#include <quillora/platform/engine/storage/ScanBuilder.h>
 #include <quillora/platform/utility/IPZFileProtocol.h>
+#include <quillora/sdk/data/IPZData.h>
+#include <quillora/sdk/data/PZThreadLock.h>
+#include <quillora/sdk/filters/AttributeFilters.h>
+#include <quillora/sdk/filters/CombinedSpatialFilters.h>
+#include <quillora/sdk/filters/PZBoxSpatialFilter.h>
+#include <quillora/sdk/filters/PZCircleSpatialFilter.h>
+#include <quillora/sdk/filters/PZPolySpatialFilter.h>
+#include <quillora/sdk/filters/PlaneSpatialFilters.h>
+#include <quillora/sdk/filters/SpatialFilterGeometryUtility.h>
+#include <quillora/sdk/points/IPZPointAccessor.h>
+#include <quillora/sdk/query/QueryRecords.h>

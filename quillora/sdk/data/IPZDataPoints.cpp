@@ -1,0 +1,105 @@
+// The requests and the traversal of `IPZData`.
+
+#include <quillora/platform/utility/Guard.h>
+#include <quillora/sdk/data/IPZDataImpl.h>
+#include <quillora/sdk/points/PZPointDataBufferImp.h>
+#include <quillora/sdk/points/PointRequest.h>
+
+namespace Kestrava::Quillora::SDK::Interface {
+namespace {
+
+/// The fraction of a millimetre does not count.
+double toMetres(double millimetres) { return std::trunc(millimetres) * Millimetre; }
+
+}  // namespace
+
+bool IPZData::getPointDataByPrecision(const wchar_t** scanNames, int nameCount, IPZPointDataBuffer*& buffer,
+                                      double precision, APZSpatialFilter* spatialFilter,
+                                      APZAttributeFilter* attributeFilter, unsigned int attributes,
+                                      unsigned long long maxPoints, bool visibleOnly) {
+  return PointRequest{impl_->cloud(), scanNames, nameCount, spatialFilter, attributeFilter, visibleOnly}.deliver(
+      buffer, {.precision = precision}, attributes, maxPoints);
+}
+
+bool IPZData::getPointDataByPercentage(const wchar_t** scanNames, int nameCount, IPZPointDataBuffer*& buffer,
+                                       double percentage, APZSpatialFilter* spatialFilter,
+                                       APZAttributeFilter* attributeFilter, unsigned int attributes,
+                                       unsigned long long maxPoints, bool visibleOnly) {
+  return PointRequest{impl_->cloud(), scanNames, nameCount, spatialFilter, attributeFilter, visibleOnly}.deliver(
+      buffer, {.percentage = percentage}, attributes, maxPoints);
+}
+
+bool IPZData::getPointDataByPointCount(const wchar_t** scanNames, int nameCount, IPZPointDataBuffer*& buffer,
+                                       unsigned long long pointCount, APZSpatialFilter* spatialFilter,
+                                       APZAttributeFilter* attributeFilter, unsigned int attributes,
+                                       unsigned long long maxPoints, bool visibleOnly) {
+  return PointRequest{impl_->cloud(), scanNames, nameCount, spatialFilter, attributeFilter, visibleOnly}.deliver(
+      buffer, {.maxCount = pointCount}, attributes, maxPoints);
+}
+
+bool IPZData::getPointDataBySegmentPointCount(const wchar_t* scanId, IPZPointDataBuffer*& buffer,
+                                              unsigned long long pointCount, int segmentId,
+                                              APZSpatialFilter* spatialFilter, APZAttributeFilter* attributeFilter,
+                                              unsigned int attributes, unsigned long long maxPoints) {
+  return PointRequest{impl_->cloud(), &scanId, 1, spatialFilter, attributeFilter, true, segmentId}.deliver(
+      buffer, {.maxCount = pointCount}, attributes, maxPoints);
+}
+
+bool IPZData::getPointCountByPrecision(const wchar_t** scanNames, int nameCount, double precision,
+                                       unsigned long long& count, APZSpatialFilter* spatialFilter,
+                                       APZAttributeFilter* attributeFilter) const {
+  return PointRequest{impl_->cloud(), scanNames, nameCount, spatialFilter, attributeFilter}.run(
+      [&](const PointCriteria& criteria) { count = PointCloudDataFactory::getPointDataCount(criteria, precision); });
+}
+
+bool IPZData::getApproximatePointCountByPrecision(const wchar_t** scanNames, int nameCount, double precision,
+                                                  unsigned long long& count, APZSpatialFilter* spatialFilter,
+                                                  APZAttributeFilter* attributeFilter) const {
+  return PointRequest{impl_->cloud(), scanNames, nameCount, spatialFilter, attributeFilter}.run(
+      [&](const PointCriteria& criteria) {
+        count = PointCloudDataFactory::getApproximatePointDataCount(criteria, precision);
+      });
+}
+
+bool IPZData::beginPointDataTraversal(const wchar_t** scanNames, int nameCount, APZSpatialFilter* spatialFilter,
+                                      unsigned int attributes) {
+  impl_->traversal.reset();
+  impl_->traversalRefused = !PointRequest{impl_->cloud(), scanNames, nameCount, spatialFilter}.run(
+      [&](const PointCriteria& criteria) { impl_->traversal.emplace(criteria, toScanFlags(attributes)); });
+  return !impl_->traversalRefused;
+}
+
+bool IPZData::getPointDataTraversal(IPZPointDataBuffer*& buffer, unsigned int maxPoints, unsigned int& delivered,
+                                    double precisionInMillimetres) {
+  std::unique_ptr<GenericPointCloudData> data = PZPointDataBufferImp::reclaim(buffer);
+  delivered = 0;
+  if (getScanCount() == 0 || impl_->traversalRefused) return false;
+
+  return guarded("a portion of a traversal", [&] {
+    if (!data || !impl_->traversal) data = std::make_unique<GenericPointCloudData>();
+    if (impl_->traversal) impl_->traversal->next(maxPoints, toMetres(precisionInMillimetres), *data);
+    buffer = new PZPointDataBufferImp(std::move(data));
+    delivered = buffer->GetPointCount();
+  });
+}
+
+bool IPZData::endPointDataTraversal(IPZPointDataBuffer*& buffer) {
+  PZPointDataBufferImp::reclaim(buffer);
+  return endPointDataTraversal();
+}
+
+bool IPZData::endPointDataTraversal() {
+  impl_->traversal.reset();
+  return getScanCount() > 0 && !impl_->traversalRefused;
+}
+
+unsigned long long IPZData::getPointCountTraversal(const wchar_t** scanNames, int nameCount,
+                                                   APZSpatialFilter* spatialFilter, int precisionInMillimetres) {
+  unsigned long long count = 0;
+  impl_->traversal.reset();
+  impl_->traversalRefused =
+      !getPointCountByPrecision(scanNames, nameCount, toMetres(precisionInMillimetres), count, spatialFilter, nullptr);
+  return count;
+}
+
+}  // namespace Kestrava::Quillora::SDK::Interface

@@ -1,0 +1,45 @@
+// How the information records are made from the model.
+
+#include <quillora/platform/utility/PZStringUtils.h>
+#include <quillora/sdk/data/IPZDataImpl.h>
+
+namespace Kestrava::Quillora::SDK::Interface {
+namespace {
+
+PZScanInfo recordOf(const VoxelTreeRunTime& scan, int index) {
+  PZScanInfo info{.index = index,
+                  .name = scan.getNodeName().c_str(),
+                  .fileName = scan.getFileName().c_str(),
+                  .groupName = scan.getGroupName().c_str(),
+                  .isLidar = scan.isLidarData(),
+                  .hasRGB = scan.has(ScanFlag::Color),
+                  .hasSegmentInfo = scan.has(ScanFlag::Segments),
+                  .visible = scan.isVisible(),
+                  .hasNormals = scan.has(ScanFlag::Normals),
+                  .scale = scan.getScale(),
+                  .boundingBox = scan.getTransformedBounds(),
+                  .translation = scan.getTranslation()};
+  PZStringUtils::copyBounded(info.id, scan.getId());
+  return info;
+}
+
+}  // namespace
+
+void IPZData::Impl::rebuildRecords() {
+  scans = std::vector<PZScanInfo>(cloud()->getScanCount());
+  updateProjectMetadata();
+}
+
+void IPZData::Impl::updateProjectMetadata() {
+  for (int index = 0; index < std::ssize(scans); ++index) {
+    if (const VoxelTreeRunTime* scan = cloud()->getScanAt(index)) scans[index] = recordOf(*scan, index);
+  }
+  updateExtents();
+}
+
+void IPZData::Impl::updateExtents() {
+  extents.clear();
+  for (const PZScanInfo& scan : scans) extents.updateBounds(scan.boundingBox);
+}
+
+}  // namespace Kestrava::Quillora::SDK::Interface

@@ -1,0 +1,13 @@
+#include <quillora/platform/engine/cloud/VoxelTreeRunTime.h>
+#include <quillora/sdk/points/PZScan.h>
+
+namespace Kestrava::Quillora::SDK::Interface {
+
+PZTransform PZScan::GetTransform() const { return scan_ ? scan_->getTransform() : PZTransform(); }
+PZScanType PZScan::GetType() const {
+  return scan_ && scan_->isLidarData() ? PZScanType::Lidar : PZScanType::Terrestrial;
+}
+int PZScan::GetVoxelCount() const { return scan_ ? scan_->getAmountOfVoxelContainers() : 0; }
+PZVoxel PZScan::GetVoxel(int index) const { return PZVoxel(scan_ ? scan_->getVoxelContainerAt(index) : nullptr); }
+
+}  // namespace Kestrava::Quillora::SDK::Interface

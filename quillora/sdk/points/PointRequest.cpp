@@ -1,0 +1,35 @@
+#include <quillora/sdk/points/PZPointDataBufferImp.h>
+#include <quillora/sdk/points/PointRequest.h>
+
+namespace Kestrava::Quillora::SDK::Interface {
+
+ScanList selectScansByName(const PointCloudProject& cloud, const wchar_t* const* names, int count) {
+  if (count < 1) return cloud.getAllScans();
+  ScanList scans;
+  for (int i = 0; names && i < count; ++i) {
+    if (VoxelTreeRunTime* scan = names[i] ? cloud.getScanById(names[i]) : nullptr) scans.push_back(scan);
+  }
+  return scans;
+}
+
+uint32_t toScanFlags(unsigned int attributes) {
+  static constexpr std::pair<unsigned int, uint32_t> flagOfAttribute[] = {
+      {PZAttribute::Intensity, ScanFlag::Intensity}, {PZAttribute::LidarClassification, ScanFlag::Classification},
+      {PZAttribute::Color, ScanFlag::Color},         {PZAttribute::Normal, ScanFlag::Normals},
+      {PZAttribute::SegmentId, ScanFlag::Segments},  {PZAttribute::TimeStamp, ScanFlag::TimeStamps}};
+  uint32_t flags = 0;
+  for (const auto& [attribute, flag] : flagOfAttribute) flags |= attributes & attribute ? flag : 0;
+  return flags;
+}
+
+bool PointRequest::deliver(IPZPointDataBuffer*& buffer, PointDensity density, unsigned int attributes,
+                           uint64_t maxPoints) const {
+  PZPointDataBufferImp::reclaim(buffer);
+  if (maxPoints > 0) density.maxCount = std::min(density.maxCount, maxPoints);
+  return run([&](const PointCriteria& criteria) {
+    buffer = new PZPointDataBufferImp(
+        PointCloudDataFactory::generatePointCloudData(criteria, density, toScanFlags(attributes)));
+  });
+}
+
+}  // namespace Kestrava::Quillora::SDK::Interface

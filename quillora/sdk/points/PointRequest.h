@@ -1,0 +1,45 @@
+#pragma once
+
+#include <quillora/platform/baseapi/APZAttributeFilter.h>
+#include <quillora/platform/engine/request/PointCloudDataFactory.h>
+#include <quillora/platform/utility/Guard.h>
+#include <quillora/sdk/filters/AttributeFilterConverter.h>
+#include <quillora/sdk/points/IPZPointDataBuffer.h>
+
+namespace Kestrava::Quillora::SDK::Interface {
+
+/// The scans with these ids, in the order given; all scans when `count` is below 1.
+ScanList selectScansByName(const PointCloudProject& cloud, const wchar_t* const* names, int count);
+
+/// From `PZAttribute` bits to `ScanFlag`s.
+uint32_t toScanFlags(unsigned int attributes);
+
+/// What a host asks for, in the terms of the API.
+struct PointRequest {
+  /// Null when nothing is open.
+  const PointCloudProject* cloud;
+  const wchar_t* const* scanNames;
+  int nameCount;
+  const APZSpatialFilter* spatialFilter = nullptr;
+  const APZAttributeFilter* attributeFilter = nullptr;
+  bool visibleOnly = true;
+  std::optional<int> segment;
+
+  /// Calls `work` with the request in the engine's terms. False when it names no scan or when that throws.
+  template <class Work>
+  bool run(Work work) const {
+    return cloud && guarded("a point request", false, [&] {
+             const AttributeFilterConverter converter(attributeFilter);
+             const PointCriteria criteria{selectScansByName(*cloud, scanNames, nameCount), spatialFilter,
+                                          attributeFilter ? &converter : nullptr, segment, !visibleOnly};
+             if (criteria.scans.empty()) return false;
+             work(criteria);
+             return true;
+           });
+  }
+
+  /// Releases `buffer` and puts the points in its place, or null. A `maxPoints` of 0 sets no limit.
+  bool deliver(IPZPointDataBuffer*& buffer, PointDensity density, unsigned int attributes, uint64_t maxPoints) const;
+};
+
+}  // namespace Kestrava::Quillora::SDK::Interface

@@ -1,0 +1,159 @@
+#include "tests/support/Cloud.h"
+#include "tests/support/MemoryFiles.h"
+#include "tests/support/ScanBytes.h"
+
+namespace Kestrava::Tests {
+namespace {
+
+TEST(ScanBuilder, TakesDuplicatesBoundsOnePointAndNone) {
+  const std::vector<PZVector3d> clouds[] = {{},
+                                            {{-0.001, 0, 1e8}},
+                                            {{0, 0, 0}, {4.096, 4.096, 4.096}, {4.0955, 0, 0}, {0, 0, 0}},
+                                            std::vector<PZVector3d>(70'000, {1, 2, 3})};
+  const TempFolder folder;
+  for (const bool isLidar : {false, true}) {
+    for (const std::vector<PZVector3d>& positions : clouds) {
+      Cloud cloud{.settings = {.isLidar = isLidar}};
+      for (const PZVector3d& position : positions) cloud.add(position);
+      const Data data = new IPZData(cloud.write(folder / L"scan.pzs").c_str());
+      ASSERT_EQ(data->getOpenCode(), PZCode::Ok);
+
+      const Points points = request(*data);
+      ASSERT_EQ(points.ids(), cloud.idsWhere([](size_t) { return true; }));
+      for (size_t k = 0; k < positions.size(); ++k) {
+        ASSERT_TRUE(equals(points.positions()[k], positions[size_t(points->GetTimeStamps()[k])], 0.000501));
+      }
+    }
+  }
+}
+
+TEST(ScanBuilder, SplitsAFullCube) {
+  const TempFolder folder;
+  const Data data = new IPZData(Cloud::random(80'000, {{0, 0, 0}, {4, 4, 1}}).write(folder / L"scan.pzs").c_str());
+  ASSERT_EQ(data->getScan(0).GetVoxelCount(), 4);
+  EXPECT_THAT(data->getScan(0).GetVoxel(3).GetMinExtent(), isNear({2.048, 2.048, 0}));
+  EXPECT_EQ(data->getTotalPoints(), 80'000u);
+}
+
+TEST(ScanBuilder, RefusesBadInputAndKeepsTheOldFile) {
+  const PZVector3d good[] = {{1, 2, 3}}, notFinite[] = {{1, NAN, 3}}, tooFar[] = {{1e300, 0, 0}};
+  const uint8_t one[] = {1}, two[] = {1, 2};
+  const ScanBuilder refused[] = {{.positions = notFinite},
+                                 {.positions = tooFar},
+                                 {.positions = good, .intensities = two},
+                                 {.positions = good, .classifications = one},
+                                 {.positions = good, .scale = {1, 0, 1}},
+                                 {.id = std::wstring(256, L'x')}};
+  const TempFolder folder;
+  const std::wstring path = folder.write(L"scan.pzs", "old");
+  for (const ScanBuilder& scan : refused) EXPECT_EQ(scan.write(path.c_str()), PZCode::Failed);
+  EXPECT_EQ(ScanBuilder().write(nullptr), PZCode::Failed);
+  EXPECT_EQ(readFile(path), "old");
+  EXPECT_THAT(Filesystem::list(folder.path(), false), SizeIs(1));
+}
+
+class DamagedScan : public Test {
+ protected:
+  /// All that can be read of the file; nothing when a step says that it failed.
+  static std::optional<std::string> contentOf(const wchar_t* path) {
+    const Data data = new IPZData(path);
+    Points points, segment;
+    unsigned size = 0;
+    const std::unique_ptr<char[]> preview(data->createThumbnailPreview(size));
+    if (!preview ||
+        !data->getPointDataByPrecision(nullptr, 0, points.buffer, 0, nullptr, nullptr, PZAttribute::All, 0, true) ||
+        !data->getPointDataBySegmentPointCount(L"id", segment.buffer, 99, 7, nullptr, nullptr, 0, 0)) {
+      return std::nullopt;
+    }
+    std::string content(preview.get(), size);
+    const auto append = [&](const auto* array) {
+      content.append(reinterpret_cast<const char*>(array), sizeof *array * points->GetPointCount());
+    };
+    append(points->GetPositions());
+    append(points->GetNormals());
+    append(points->GetColors());
+    append(points->GetIntensities());
+    append(points->GetSegmentIds());
+    append(points->GetTimeStamps());
+    return content + std::to_string(segment->GetPointCount());
+  }
+
+  DamagedScan() {
+    static constexpr unsigned char image[] = {1, 2, 3};
+    cloud.settings = {.id = L"id", .preview = image};
+    cloud.write(path);
+  }
+
+  TempFolder folder;
+  Cloud cloud = Cloud::random(20, {{-1, 0, 0}, {1, 1, 1}});
+  std::wstring path = folder / L"scan.pzs";
+};
+
+TEST_F(DamagedScan, NoCutChangedByteOrFailedReadGivesWrongPoints) {
+  const std::string sound = readFile(path);
+  MemoryFiles host;
+  std::string& file = host.files[L"scan.pzs"] = sound;
+  const std::optional<std::string> expected = contentOf(L"scan.pzs");
+  ASSERT_TRUE(expected);
+
+  const int readCount = host.reads;
+  for (host.failingRead = 0; host.failingRead < readCount; ++host.failingRead) {
+    host.reads = 0;
+    ASSERT_EQ(contentOf(L"scan.pzs"), std::nullopt) << host.failingRead;
+  }
+  host.failingRead = -1;
+
+  // Most of the header is the zeros after its texts, of which a sample will do.
+  for (size_t at = 0; at<sound.size(); at += at> 800 && at + 1000 < ScanHeaderSize ? 997 : 1) {
+    file = sound;
+    file[at] = static_cast<char>(file[at] ^ 1 << at % 8);
+    ASSERT_THAT(contentOf(L"scan.pzs"), AnyOf(Eq(std::nullopt), Eq(expected))) << "byte " << at;
+    file = sound.substr(0, at);
+    ASSERT_EQ(contentOf(L"scan.pzs"), std::nullopt) << "cut at " << at;
+  }
+}
+
+TEST_F(DamagedScan, NumbersThatLieAreRefusedDespiteGoodChecksums) {
+  using Directory = std::vector<ContainerEntry>;
+  const std::function<void(OctreeFileHeader&, Directory&)> lies[] = {
+      [](auto& header, auto&) { header.description.containerCount = 1 << 24; },
+      [](auto& header, auto&) { header.description.previewSize = ~0u; },
+      [](auto& header, auto&) { header.description.scale.x = NAN; },
+      [](auto& header, auto&) { header.state.pointCount += 1; },
+      [](auto&, auto& directory) { directory[0].offset = ~0ull - 5; },
+      [](auto&, auto& directory) { directory[0].levelCount = 21; },
+      [](auto&, auto& directory) { directory[0].edgeLog2 = 40; },
+      [](auto&, auto& directory) { directory[0].levelEnds[0] = 1000; },
+      [](auto&, auto& directory) { directory[0].origin.x = INT64_MIN; }};
+  for (const auto& lie : lies) {
+    forgeScan(cloud.write(path), lie);
+    EXPECT_EQ(Data(new IPZData(path.c_str()))->getOpenCode(), PZCode::ScanHeaderUnreadable) << &lie - lies;
+  }
+}
+
+TEST_F(DamagedScan, AFileThatGoesBadWhileOpenFailsTheRequest) {
+  const std::function<void()> mishaps[] = {
+      [&] { std::filesystem::resize_file(nativePath(path), ScanHeaderSize + 300); },
+      [&] { std::filesystem::remove(nativePath(path)); },
+      [&] {
+        Cloud::random(5, {{0, 0, 0}, {1, 1, 1}}).write(path);
+      }};
+  for (const auto& mishap : mishaps) {
+    const Data data = new IPZData(cloud.write(path).c_str());
+    Points points = request(*data);
+    unsigned delivered = 0;
+    ASSERT_TRUE(data->beginPointDataTraversal(nullptr, 0, nullptr, 0));
+    ASSERT_TRUE(data->getPointDataTraversal(points.buffer, 2, delivered, 0));
+
+    mishap();
+    EXPECT_FALSE(data->getPointDataTraversal(points.buffer, 99, delivered, 0));
+    EXPECT_EQ(points.buffer, nullptr);
+    EXPECT_FALSE(data->getPointDataByPrecision(nullptr, 0, points.buffer, 0, nullptr, nullptr, 0, 0, true));
+    cloud.write(path);
+    EXPECT_FALSE(data->getPointDataTraversal(points.buffer, 99, delivered, 0)) << "it must not go on past lost points";
+  }
+  EXPECT_THAT(readLog(), HasSubstr("scan.pzs: it cannot be read"));
+}
+
+}  // namespace
+}  // namespace Kestrava::Tests

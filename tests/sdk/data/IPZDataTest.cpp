@@ -1,0 +1,119 @@
+#include <quillora/project/PZProjectData.h>
+
+#include "tests/support/Cloud.h"
+#include "tests/support/ScanBytes.h"
+
+#include <thread>
+
+namespace Kestrava::Tests {
+namespace {
+
+class OpeningAScan : public Test {
+ protected:
+  static PZCode codeOf(const std::wstring& path) { return Data(new IPZData(path.c_str()))->getOpenCode(); }
+
+  TempFolder folder;
+  Cloud cloud = Cloud::random(50, {{0, 0, 0}, {1, 2, 3}});
+};
+
+TEST_F(OpeningAScan, GivesTheCodeThatTheFileEarns) {
+  EXPECT_EQ(codeOf(cloud.write(folder / L"Süd.PZS")), PZCode::Ok);
+  EXPECT_THAT(readLog(), HasSubstr("IPZData::IPZData:   " + nativePath(folder / L"Süd.PZS").string() + "\n"));
+  EXPECT_EQ(codeOf(cloud.write(folder / L"scan.pzs.bak")), PZCode::Failed);
+  EXPECT_EQ(codeOf(folder / L"missing.pzs"), PZCode::Failed);
+  EXPECT_EQ(codeOf(folder.write(L"text.pzs", std::string(200'000, 'x'))), PZCode::ScanHeaderUnreadable);
+
+  const std::tuple<uint32_t, uint32_t, PZCode> versions[] = {{3, 0, PZCode::ScanOutdated},
+                                                             {3, 3, PZCode::ScanOutdated},
+                                                             {2, 2, PZCode::ScanOutdated},
+                                                             {~0u, 2, PZCode::ScanTooNew},
+                                                             {3, 1, PZCode::OkOlderScanFormat}};
+  const std::wstring path = cloud.write(folder / L"scan.pzs");
+  for (const auto& [format, subVersion, code] : versions) {
+    setScanVersion(path, format, subVersion);
+    EXPECT_EQ(codeOf(path), code) << format << '.' << subVersion;
+  }
+  const Points older = request(*Data(new IPZData(path.c_str())));
+  EXPECT_TRUE(older->GetPointCount() == 50 && !older->GetSegmentIds() && !older->GetTimeStamps());
+}
+
+TEST_F(OpeningAScan, AFailedOpenAnswersAsAnEmptyProject) {
+  const Data data = new IPZData(static_cast<const wchar_t*>(nullptr));
+  EXPECT_EQ(data->getOpenCode(), PZCode::Failed);
+  EXPECT_FALSE(data->isOpen() || data->triggerUpdateWorld() || data->getScanInfo(0) || data->endPointDataTraversal());
+  EXPECT_EQ(data->extents(), PZBox({-1, -1, -1}, {1, 1, 1}));
+  EXPECT_EQ(data->hasIntensity(), PropStatus::None);
+  EXPECT_THROW(request(*data), std::runtime_error);
+}
+
+TEST_F(OpeningAScan, RecordsAndPointsFollowTheGlobalTransform) {
+  cloud = {.settings = {.id = L"north", .translation = {100, 0, 0}}};
+  cloud.add({1, 2, 3});
+  const Data data = new IPZData(cloud.write(folder / L"hall.pzs").c_str());
+  const PZScanInfo& info = *data->getScanInfo(0);
+  EXPECT_STREQ(info.name, L"hall");
+  EXPECT_STREQ(info.id, L"north");
+  EXPECT_TRUE(info.hasRGB && info.hasNormals && info.hasSegmentInfo && info.visible && !info.isLidar);
+  EXPECT_EQ(data->hasIntensity(), PropStatus::All);
+  EXPECT_EQ(data->hasClassification(), PropStatus::None);
+
+  const auto expectPointAt = [&](const PZVector3d& position) {
+    EXPECT_THAT(request(*data).positions()[0], isNear(position));
+    EXPECT_THAT(info.boundingBox.getMin(), isNear(position));
+    EXPECT_THAT(data->extents().getMax(), isNear(position));
+  };
+  data->setToGlobalFromWorld(PZTransform::fromPlacement({10, 20, 30}, {0, 0, 90}, {1, 1, 1}));
+  EXPECT_EQ(data->getGlobalOffSet(), PZVector3d(-10, -20, -30));
+  expectPointAt({8, 121, 33});
+  data->enableGlobalTransformation(false);
+  expectPointAt({101, 2, 3});
+  data->getWorldObject()->setGeoReference({100, 0, 3});
+  data->enableGlobalTransformation(true);
+  expectPointAt({8, 21, 30});
+}
+
+TEST_F(OpeningAScan, ABorrowedModelOutlivesItsWrapper) {
+  PZProjectData model;
+  PZCode code = PZCode::Failed;
+  model.openScanFile(cloud.write(folder / L"a.pzs"), code);
+  Cloud bare = Cloud::random(5, {{0, 0, 0}, {1, 1, 1}}, false, 100);
+  bare.intensities.clear();
+  bare.segmentIds.clear();
+  model.openScanFile(bare.write(folder / L"b.pzs"), code);
+  {
+    const Data data = new IPZData(&model);
+    EXPECT_TRUE(data->nativeV5() && !data->getScanInfo(0));
+    EXPECT_TRUE(data->triggerUpdateWorld() && data->getScanInfo(1));
+    EXPECT_EQ(data->hasIntensity(), PropStatus::Some);
+
+    const Points points = request(*data);
+    EXPECT_EQ(points->GetPointCloudData()->HasSegmentInfo(), PZIPointCloudData::HasResult::Partly);
+    EXPECT_EQ(points->GetSegmentIds()[54], NoSegment);
+    EXPECT_EQ(traverse(*data, 52), points.ids());
+  }
+  EXPECT_EQ(model.getPointCloudProject().getScanCount(), 2);
+}
+
+TEST(RefObject, TheLastOfManyThreadsDestroysItOnce) {
+  struct Counted : APZRefObject {
+    explicit Counted(int& destroyed) : destroyed(destroyed) {}
+    ~Counted() override { ++destroyed; }
+    int& destroyed;
+  };
+  int destroyed = 0;
+  {
+    std::vector<std::jthread> threads;
+    PZAutoPtr<Counted> first = new Counted(destroyed);
+    first = first.Get();
+    EXPECT_EQ(first->RefCount(), 1);
+    for (int i = 0; i < 4; ++i) {
+      threads.emplace_back([first] {
+        for (int k = 0; k < 1000; ++k) PZAutoPtr<Counted> copy = first;
+      });
+    }
+  }
+  EXPECT_EQ(destroyed, 1);
+}
+
+}  // namespace
+}  // namespace Kestrava::Tests
