@@ -1,0 +1,160 @@
+#include <quillora/platform/engine/storage/Morton.h>
+#include <quillora/platform/engine/storage/ScanFile.h>
+#include <quillora/platform/utility/Filesystem.h>
+
+#include "benchmarks/Hall.h"
+#include "tests/site/Hall.h"
+
+namespace Kestrava::Bench {
+namespace {
+
+/// Unset arrays on huge pages, as the library allocates its own.
+struct Arrays {
+  explicit Arrays(unsigned capacity) {
+    positions.ResizeForOverwrite(capacity);
+    colors.ResizeForOverwrite(capacity);
+    intensities.ResizeForOverwrite(capacity);
+  }
+  PZBuffer<PZVector3d> positions;
+  PZBuffer<PZVector4b> colors;
+  PZBuffer<uint8_t> intensities;
+};
+
+/// The baselines: the file's records with no checksum, no filter object and no bookkeeping.
+class PlainReader {
+ public:
+  /// Reads and decodes every record, starting over in `out` whenever that is full.
+  void decodeAll(Arrays& out) const {
+    std::vector<VoxelTerrestialPoint> records(1 << 17);
+    size_t at = 0;
+    for (const ContainerEntry& entry : directory_->containers) {
+      const size_t count = entry.pointCount();
+      if (at + count > out.positions.GetSize()) at = 0;
+      file_.read(entry.offset, records.data(), count * sizeof records[0]);
+
+      const PZTransform transform = transformOf(entry);
+      const VoxelTerrestialPoint* __restrict in = records.data();
+      PZVector3d* __restrict positions = out.positions.GetData() + at;
+      PZVector4b* __restrict colors = out.colors.GetData() + at;
+      uint8_t* __restrict intensities = out.intensities.GetData() + at;
+      for (size_t i = 0; i < count; ++i) positions[i] = transform * PZVector3d(in[i].getWorldCoord());
+      for (size_t i = 0; i < count; ++i) colors[i] = colorOf(in[i].getRGBA());
+      for (size_t i = 0; i < count; ++i) intensities[i] = intensityOf(in[i].getRGBA());
+      at += count;
+      keep(&out);
+    }
+  }
+
+  std::vector<VoxelTerrestialPoint> readAll() const {
+    std::vector<VoxelTerrestialPoint> records(HallPoints);
+    file_.read(directory_->containers[0].offset, records.data(), HallPoints * sizeof records[0]);
+    return records;
+  }
+
+  size_t crop(const VoxelTerrestialPoint* record, const PZBox box, Arrays& out) const {
+    size_t kept = 0;
+    for (const ContainerEntry& entry : directory_->containers) {
+      const PZTransform transform = transformOf(entry);
+      for (const auto* end = record + entry.pointCount(); record != end; ++record) {
+        const PZVector3d position = transform * PZVector3d(record->getWorldCoord());
+        if (!box.contains(position)) continue;
+        out.positions.GetData()[kept] = position;
+        out.colors.GetData()[kept] = colorOf(record->getRGBA());
+        out.intensities.GetData()[kept++] = intensityOf(record->getRGBA());
+      }
+    }
+    return kept;
+  }
+
+ private:
+  PZTransform transformOf(const ContainerEntry& entry) const {
+    return placement_ * PZTransform(PZRotationMatrix::fromScale({Millimetre, Millimetre, Millimetre}), entry.corner());
+  }
+
+  FileReader file_{hallFile()};
+  std::shared_ptr<const ScanDirectory> directory_ = ScanFile(hallFile()).getDirectory();
+  PZTransform placement_ = openHall()->getScan(0).GetTransform();
+};
+
+/// Returns the number of points.
+unsigned request(IPZData& data, double precision, APZSpatialFilter* filter = nullptr) {
+  IPZPointDataBuffer* points = nullptr;
+  require(data.getPointDataByPrecision(nullptr, 0, points, precision, filter, nullptr,
+                                       PZAttribute::Color | PZAttribute::Intensity, 0, true),
+          "a request succeeds");
+  const unsigned count = points->GetPointCount();
+  points->Release();
+  return count;
+}
+
+const Goal traverseGoal("traverse", AtMost, 1.3, [] {
+  const auto data = openHall();
+  const PlainReader plain;
+  Arrays reused(1'000'000);
+  return timeRatio([&] { traverse(*data); }, [&] { plain.decodeAll(reused); }, 9);
+});
+
+const Goal requestAllGoal("request-all", AtMost, 1.2, [] {
+  const auto data = openHall();
+  const PlainReader plain;
+  const auto decodeIntoFresh = [&] {
+    Arrays fresh(HallPoints);
+    plain.decodeAll(fresh);
+  };
+  return timeRatio([&] { request(*data, 0); }, decodeIntoFresh, 9);
+});
+
+const Goal cropGoal("crop", AtLeast, 7, [] {
+  const auto data = openHall();
+  const PlainReader plain;
+  const std::vector<VoxelTerrestialPoint> records = plain.readAll();
+  const PZBox box({5.5, -4, -1}, {10.5, 1, 3});
+  PZBoxSpatialFilter filter(box.getMin().data(), box.getMax().data());
+
+  Arrays reused(HallPoints);
+  const size_t kept = request(*data, 0, &filter);
+  std::fprintf(stderr, "  (the box keeps %.2f%%)\n", 100.0 * static_cast<double>(kept) / HallPoints);
+  const auto bruteForce = [&] { require(plain.crop(records.data(), box, reused) == kept, "both crops agree"); };
+  return timeRatio(
+      bruteForce, [&] { request(*data, 0, &filter); }, 9);
+});
+
+const Goal precisionGoal("precision", AtMost, 2, [] {
+  const auto data = openHall();
+  return timeRatio([&] { request(*data, 0.05); }, [&] { request(*data, 0); }) * HallPoints / request(*data, 0.05);
+});
+
+const Goal openGoal("open", AtMost, 0.02, [] {
+  const auto data = openHall();
+  return timeRatio([] { openHall(); }, [&] { traverse(*data); });
+});
+
+const Goal buildGoal("build", AtMost, 2.5, [] {
+  const Site::HallScan scan(HallStation, HallPoints);
+  const std::wstring path = sharedFile("built.pzs", [](auto&) {});
+  const auto build = [&] {
+    return secondsOf([&] { require(scan.builder().write(path.c_str()) == PZCode::Ok, "the hall can be written"); });
+  };
+  const auto sort = [&] {
+    std::vector<std::pair<uint64_t, uint32_t>> pairs;
+    pairs.reserve(HallPoints);
+    for (const PZVector3d& position : scan.positions) {
+      pairs.emplace_back(Morton::encode(PZVector3T<uint32_t>((position + PZVector3d(64, 64, 64)) * 1000)),
+                         pairs.size());
+    }
+    return secondsOf(
+        [&] { std::sort(pairs.begin(), pairs.end(), [](auto& a, auto& b) { return a.first < b.first; }); });
+  };
+  return medianRatio(build, sort, 3);
+});
+
+const Goal diskGoal("disk", AtMost, 12.2,
+                    [] { return static_cast<double>(Filesystem::fileSize(hallFile())) / HallPoints; });
+
+const Goal traverseMemoryGoal("traverse-memory", AtMost, 128, [] {
+  traverse(*openHall(LargeHallPoints));
+  return peakResidentMiB();
+});
+
+}  // namespace
+}  // namespace Kestrava::Bench
