@@ -96,6 +96,13 @@ int CxmlElement::GetOneOfIndex() const {
   return index;
 }
 
+CxmlElement* CxmlElement::GetSlotChildAt(unsigned position) const {
+  for (const CxmlChildLink& link : childLinks_) {
+    if (position-- == 0) return link.GetSlotChild();
+  }
+  return nullptr;
+}
+
 void CxmlElement::WriteAttributesInOrder(CxmlWriter& writer, std::initializer_list<std::wstring_view> names) const {
   for (const std::wstring_view name : names) FindField(name)->Write(writer);
 }

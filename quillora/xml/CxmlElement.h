@@ -115,6 +115,9 @@ class CxmlElement {
   /// The position of the filled slot within the one-of group; the size of the group when none is filled.
   int GetOneOfIndex() const;
 
+  /// The child in the slot that was declared at this position; null when that is empty or there is none.
+  CxmlElement* GetSlotChildAt(unsigned position) const;
+
   void WriteAttributesInOrder(CxmlWriter& writer, std::initializer_list<std::wstring_view> names) const;
 
  private:

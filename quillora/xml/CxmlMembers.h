@@ -25,6 +25,12 @@
   const CxmlClass* GetClass() const override { return &classOf<Class>(); } \
   __VA_OPT__(bool IsDefault() const override { return __VA_ARGS__(); })
 
+/// A whole class that has nothing of its own but the tag: its members are those of the base class `Shape`.
+#define XML_TAGGED(Class, tag, Shape) \
+  class Class final : public Shape {  \
+    XML_ELEMENT(Class, tag)           \
+  };
+
 /// Declares GetName and SetName. `Type` is `std::wstring`, `double`, `int`, `bool` or `CxmlIndexList`. The default
 /// value, a `CxmlWriteRule`, or both may follow.
 #define XML_ATTRIBUTE(Type, Name, attribute, ...)                                  \
