@@ -1,4 +1,5 @@
 #include <quillora/platform/engine/storage/Morton.h>
+#include <quillora/platform/engine/storage/PositionDecoder.h>
 #include <quillora/platform/engine/storage/ScanFile.h>
 #include <quillora/platform/utility/Filesystem.h>
 
@@ -32,12 +33,12 @@ class PlainReader {
       if (at + count > out.positions.GetSize()) at = 0;
       file_.read(entry.offset, records.data(), count * sizeof records[0]);
 
-      const PZTransform transform = transformOf(entry);
+      const PositionDecoder decode(placement_, entry.corner());
       const VoxelTerrestialPoint* __restrict in = records.data();
       PZVector3d* __restrict positions = out.positions.GetData() + at;
       PZVector4b* __restrict colors = out.colors.GetData() + at;
       uint8_t* __restrict intensities = out.intensities.GetData() + at;
-      for (size_t i = 0; i < count; ++i) positions[i] = transform * PZVector3d(in[i].getWorldCoord());
+      for (size_t i = 0; i < count; ++i) positions[i] = decode(in[i]);
       for (size_t i = 0; i < count; ++i) colors[i] = colorOf(in[i].getRGBA());
       for (size_t i = 0; i < count; ++i) intensities[i] = intensityOf(in[i].getRGBA());
       at += count;
@@ -54,9 +55,9 @@ class PlainReader {
   size_t crop(const VoxelTerrestialPoint* record, const PZBox box, Arrays& out) const {
     size_t kept = 0;
     for (const ContainerEntry& entry : directory_->containers) {
-      const PZTransform transform = transformOf(entry);
+      const PositionDecoder decode(placement_, entry.corner());
       for (const auto* end = record + entry.pointCount(); record != end; ++record) {
-        const PZVector3d position = transform * PZVector3d(record->getWorldCoord());
+        const PZVector3d position = decode(*record);
         if (!box.contains(position)) continue;
         out.positions.GetData()[kept] = position;
         out.colors.GetData()[kept] = colorOf(record->getRGBA());
@@ -67,10 +68,6 @@ class PlainReader {
   }
 
  private:
-  PZTransform transformOf(const ContainerEntry& entry) const {
-    return placement_ * PZTransform(PZRotationMatrix::fromScale({Millimetre, Millimetre, Millimetre}), entry.corner());
-  }
-
   FileReader file_{hallFile()};
   std::shared_ptr<const ScanDirectory> directory_ = ScanFile(hallFile()).getDirectory();
   PZTransform placement_ = openHall()->getScan(0).GetTransform();
@@ -108,7 +105,7 @@ const Goal cropGoal("crop", AtLeast, 7, [] {
   const auto data = openHall();
   const PlainReader plain;
   const std::vector<VoxelTerrestialPoint> records = plain.readAll();
-  const PZBox box({5.5, -4, -1}, {10.5, 1, 3});
+  const PZBox box({6.7, -3.2, -1}, {10.5, 0, 3});
   PZBoxSpatialFilter filter(box.getMin().data(), box.getMax().data());
 
   Arrays reused(HallPoints);

@@ -1,5 +1,6 @@
 #include <quillora/platform/common/NormalUtils.h>
 #include <quillora/platform/engine/request/GenericPointCloudData.h>
+#include <quillora/platform/engine/storage/PositionDecoder.h>
 
 namespace Kestrava::Quillora::SDK::Engine {
 namespace {
@@ -56,10 +57,7 @@ template <class Record>
 void GenericPointCloudData::decode(std::span<const Record> records, const PZVector3d& corner,
                                    const VoxelTreeRunTime& scan) {
   const PZTransform& transform = scan.getTransform();
-  const PZTransform fromMillimetres(
-      transform.getRotation() * PZRotationMatrix::fromScale({Millimetre, Millimetre, Millimetre}), transform * corner);
-  fill(points_, size_, records,
-       [=](const Record& point) { return fromMillimetres * PZVector3d(point.getWorldCoord()); });
+  fill(points_, size_, records, PositionDecoder(transform, corner));
   fill(colors_, size_, records, [](const Record& point) { return colorOf(point.getRGBA()); });
   fill(intensities_, size_, records, [](const Record& point) { return intensityOf(point.getRGBA()); });
   fill(classifications_, size_, records, [](const Record& point) { return point.getLidarClassification(); });

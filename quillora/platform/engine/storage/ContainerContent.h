@@ -12,8 +12,6 @@ namespace Kestrava::Quillora::SDK::Engine {
 struct KeyedPoint {
   uint64_t mortonCode;
   uint64_t source;
-
-  auto operator<=>(const KeyedPoint&) const = default;
 };
 
 /// Puts the points of one cube, given in Morton order, into level order, and notes the levels in `entry`, whose edge

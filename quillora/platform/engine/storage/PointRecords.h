@@ -32,9 +32,11 @@ struct BitField {
 /// The 12-byte point of a terrestrial scan. It has no room for a classification.
 class VoxelTerrestialPoint {
  public:
-  PZVector3f getWorldCoord() const {
-    return PZVector3f(PZVector3T<int>(X::get(first_), Y::get(first_), Z::get(second_)));
+  template <class T>
+  PZVector3T<T> getMillimetres() const {
+    return PZVector3T<T>(PZVector3T<int>(X::get(first_), Y::get(first_), Z::get(second_)));
   }
+  PZVector3f getWorldCoord() const { return getMillimetres<float>(); }
   void setWorldCoord(uint32_t x, uint32_t y, uint32_t z) {
     X::set(first_, x);
     Y::set(first_, y);
@@ -75,6 +77,10 @@ class VoxelTerrestialPoint {
 /// The 20-byte point of a lidar scan.
 class VoxelLidarPoint {
  public:
+  template <class T>
+  PZVector3T<T> getMillimetres() const {
+    return PZVector3T<T>(position_);
+  }
   PZVector3f getWorldCoord() const { return position_; }
   void setWorldCoord(uint32_t x, uint32_t y, uint32_t z) { position_ = PZVector3f(PZVector3T<uint32_t>(x, y, z)); }
 
@@ -127,7 +133,7 @@ constexpr PZVector4b colorOf(uint32_t rgba) { return unpackRGBA(rgba | 0xFF00000
 /// A point's position in its scan's frame, given its container's minimum corner.
 template <class Record>
 PZVector3d positionOf(const Record& point, const PZVector3d& corner) {
-  return corner + PZVector3d(point.getWorldCoord()) * Millimetre;
+  return corner + point.template getMillimetres<double>() * Millimetre;
 }
 
 template <class Record>

@@ -8,6 +8,7 @@
 #include <quillora/platform/utility/PZStringUtils.h>
 
 #include <map>
+#include <numeric>
 #include <stdexcept>
 #include <unordered_map>
 
@@ -25,9 +26,10 @@ void require(bool condition, const char* complaint) {
 }
 
 int64_t toMillimetres(double metres) {
-  const double rounded = std::floor(metres * 1000 + 0.5);
-  require(std::abs(rounded) <= MaxCoordinate, "a coordinate is not finite or out of range");
-  return static_cast<int64_t>(rounded);
+  const double shifted = metres * 1000 + 0.5;
+  require(std::abs(shifted) <= MaxCoordinate, "a coordinate is not finite or out of range");
+  const auto truncated = static_cast<int64_t>(shifted);
+  return truncated - (static_cast<double>(truncated) > shifted);
 }
 
 /// Where a point lies: the largest cube that a container may have, and the Morton code within it.
@@ -47,36 +49,62 @@ struct CubeHash {
   size_t operator()(const Millimetres& p) const { return (size_t(p.x) * 1'000'003 + p.y) * 998'244'353 + p.z; }
 };
 
-/// The points of one such cube, in no order.
+/// The points of one such cube, in no order: those from `first` to `end` of all points.
 struct Bucket {
   Millimetres origin;
-  size_t count = 0;
-  std::vector<KeyedPoint> points;
+  uint32_t first = 0;
+  uint32_t end = 0;
 };
 
-std::vector<Bucket> sortIntoBuckets(std::span<const PZVector3d> positions, int edgeLog2) {
+std::vector<Bucket> sortIntoBuckets(std::span<const PZVector3d> positions, int edgeLog2, PZBuffer<KeyedPoint>& points) {
+  const auto count = static_cast<uint32_t>(positions.size());
   std::vector<Bucket> buckets;
   std::unordered_map<Millimetres, uint32_t, CubeHash> indices;
-  std::vector<uint32_t> bucketOf;
-  bucketOf.reserve(positions.size());
-  uint32_t current = 0;
-  for (const PZVector3d& position : positions) {
-    const Millimetres cube = GridPosition(position, edgeLog2).cube;
+  PZBuffer<uint32_t> bucketOf;
+  bucketOf.ResizeForOverwrite(count);
+  for (uint32_t i = 0, current = 0; i < count; ++i) {
+    const Millimetres cube = GridPosition(positions[i], edgeLog2).cube;
     if (buckets.empty() || buckets[current].origin != cube) {
       current = indices.try_emplace(cube, buckets.size()).first->second;
       if (current == buckets.size()) buckets.push_back({cube});
       require(buckets.size() <= MaxContainerCount, "the points are spread too thinly");
     }
-    ++buckets[current].count;
-    bucketOf.push_back(current);
+    ++buckets[current].end;
+    bucketOf.GetData()[i] = current;
   }
 
-  for (Bucket& bucket : buckets) bucket.points.reserve(bucket.count);
-  for (size_t i = 0; i < positions.size(); ++i) {
-    buckets[bucketOf[i]].points.push_back({GridPosition(positions[i], edgeLog2).code, i});
+  uint32_t placed = 0;
+  for (Bucket& bucket : buckets) {
+    bucket.first = placed;
+    placed += std::exchange(bucket.end, placed);
+  }
+  points.ResizeForOverwrite(count);
+  for (uint32_t i = 0; i < count; ++i) {
+    points.GetData()[buckets[bucketOf.GetData()[i]].end++] = {GridPosition(positions[i], edgeLog2).code, i};
   }
   std::ranges::sort(buckets, {}, [](const Bucket& b) { return std::tuple(b.origin.z, b.origin.y, b.origin.x); });
   return buckets;
+}
+
+/// A radix sort over the lowest `bits` bits of the codes, where there are enough points to pay for its tables.
+void sortByCode(std::span<KeyedPoint> points, int bits, PZBuffer<KeyedPoint>& scratch) {
+  constexpr int DigitBits = 9;
+  constexpr size_t Digits = 1 << DigitBits;
+  if (points.size() < Digits) {
+    std::ranges::stable_sort(points, {}, &KeyedPoint::mortonCode);
+    return;
+  }
+
+  scratch.Reset();
+  scratch.ResizeForOverwrite(static_cast<uint32_t>(points.size()));
+  std::span<KeyedPoint> from = points, to = scratch;
+  for (int shift = 0; shift < bits; shift += DigitBits, std::swap(from, to)) {
+    std::array<uint32_t, Digits> next{};
+    for (const KeyedPoint& point : from) ++next[(point.mortonCode >> shift) % Digits];
+    std::exclusive_scan(next.begin(), next.end(), next.begin(), 0u);
+    for (const KeyedPoint& point : from) to[next[(point.mortonCode >> shift) % Digits]++] = point;
+  }
+  if (from.data() != points.data()) std::ranges::copy(from, points.begin());
 }
 
 template <size_t Size>
@@ -102,6 +130,7 @@ std::unique_ptr<OctreeFileHeader> headerFor(const ScanBuilder& scan) {
   require(scan.isLidar || scan.classifications.empty(), "only a lidar scan can hold classifications");
   require(PZTransform::fromPlacement(scan.translation, scan.rotation, scan.scale).isInvertible(),
           "the placement cannot be inverted");
+  require(scan.positions.size() <= UINT32_MAX, "there are too many points");
   require(scan.id.size() <= MaxIdLength, "the id is too long");
   require(scan.preview.size() <= UINT32_MAX, "the preview is too large");
 
@@ -128,9 +157,10 @@ class ScanWriter {
 
   void run() {
     const int edgeLog2 = header_->description.maxEdgeLog2();
-    for (Bucket& bucket : sortIntoBuckets(scan_.positions, edgeLog2)) {
-      std::vector<KeyedPoint> points = std::move(bucket.points);
-      std::ranges::sort(points, {}, &KeyedPoint::mortonCode);
+    PZBuffer<KeyedPoint> all, scratch;
+    for (const Bucket& bucket : sortIntoBuckets(scan_.positions, edgeLog2, all)) {
+      const std::span points(all.begin() + bucket.first, all.begin() + bucket.end);
+      sortByCode(points, 3 * edgeLog2, scratch);
       writeCube(bucket.origin, edgeLog2, points);
     }
     writeTables();

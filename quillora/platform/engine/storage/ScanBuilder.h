@@ -46,7 +46,7 @@ struct QUILLORA_API ScanBuilder {
   /// The bytes of an image file, handed back by `IPZData::createThumbnailPreview`.
   std::span<const unsigned char> preview;
 
-  /// Needs about 20 bytes of memory for each point. The file appears by rename, so after `PZCode::Failed`, whose cause
+  /// Needs 20 to 32 bytes of memory for each point. The file appears by rename, so after `PZCode::Failed`, whose cause
   /// is logged, `path` is as it was. Refused are coordinates that are not finite or beyond a million kilometres, arrays
   /// of the wrong length and a placement that cannot be inverted.
   PZCode write(const wchar_t* path) const;

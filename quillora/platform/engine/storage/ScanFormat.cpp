@@ -1,10 +1,5 @@
 #include <quillora/platform/engine/storage/ScanFormat.h>
 
-#include <xxhash.h>
-#if defined(__x86_64__) && __has_include(<xxh_x86dispatch.h>)
-#include <xxh_x86dispatch.h>  // the same XXH3, on the widest vectors that the processor has
-#endif
-
 namespace Kestrava::Quillora::SDK::Engine {
 
 PZBox ContainerEntry::tightBox() const {
@@ -38,7 +33,5 @@ PZCode checkVersion(const ScanState& state) {
   if (state.subVersion == ScanSubVersion) return PZCode::Ok;
   return state.subVersion == OlderScanSubVersion ? PZCode::OkOlderScanFormat : PZCode::ScanOutdated;
 }
-
-uint64_t checksumOf(std::span<const std::byte> bytes) { return XXH3_64bits(bytes.data(), bytes.size()); }
 
 }  // namespace Kestrava::Quillora::SDK::Engine

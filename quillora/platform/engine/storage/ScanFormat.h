@@ -4,13 +4,12 @@
 
 #include <quillora/platform/common/PZBox.h>
 #include <quillora/platform/common/PZCode.h>
+#include <quillora/platform/engine/storage/Checksum.h>
 #include <quillora/platform/engine/storage/PointRecords.h>
 
 #include <array>
 #include <bit>
 #include <cstddef>
-#include <span>
-#include <vector>
 
 namespace Kestrava::Quillora::SDK::Engine {
 
@@ -175,12 +174,5 @@ static_assert(offsetof(OctreeFileHeader, padding) == ScanHeaderSize && sizeof(Oc
 
 /// What the first 16 bytes say: one of the two success codes, or why this library does not read the file.
 PZCode checkVersion(const ScanState& state);
-
-uint64_t checksumOf(std::span<const std::byte> bytes);
-
-template <class Record>
-uint64_t checksumOf(const std::vector<Record>& records) {
-  return checksumOf(std::as_bytes(std::span(records)));
-}
 
 }  // namespace Kestrava::Quillora::SDK::Engine
