@@ -17,4 +17,10 @@ constexpr double toDegrees(double radians) { return radians * (180 / Pi); }
 
 inline bool equals(double a, double b, double tolerance = Tolerance) { return std::abs(a - b) <= tolerance; }
 
+/// To `decimals` places, halves away from zero.
+inline double round(double value, int decimals) {
+  const double scale = std::pow(10.0, decimals);
+  return std::round(value * scale) / scale;
+}
+
 }  // namespace Kestrava::Brimvale::Common::Math

@@ -1,6 +1,9 @@
 #pragma once
 
+#include <quillora/platform/common/PZLine3d.h>
 #include <quillora/platform/common/PZTransform.h>
+
+#include <optional>
 
 namespace Kestrava::Brimvale::Common {
 
@@ -20,6 +23,12 @@ class QUILLORA_API PZPlane {
 
   /// Positive on the side of the normal. For a unit normal it is the distance from the plane.
   double valueAt(const PZVector3d& point) const { return normal_.dot(point) + distance_; }
+
+  /// The nearest point of the plane; `point` itself when the normal is zero.
+  PZVector3d projectionInPlane(const PZVector3d& point) const;
+
+  /// Nothing when the line runs parallel to the plane, or either has no direction.
+  std::optional<PZVector3d> intersect(const PZLine3d& line) const;
 
   /// Moves the plane with the space around it: every point keeps its side, and the normal its length.
   void transform(const PZTransform& transform);

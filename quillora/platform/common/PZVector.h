@@ -105,6 +105,11 @@ constexpr PZVector3T<T> componentMax(const PZVector3T<T>& a, const PZVector3T<T>
 }
 
 template <class T>
+bool equals(const PZVector2T<T>& a, const PZVector2T<T>& b, double tolerance = Math::Tolerance) {
+  return Math::equals(a.x, b.x, tolerance) && Math::equals(a.y, b.y, tolerance);
+}
+
+template <class T>
 bool equals(const PZVector3T<T>& a, const PZVector3T<T>& b, double tolerance = Math::Tolerance) {
   return Math::equals(a.x, b.x, tolerance) && Math::equals(a.y, b.y, tolerance) && Math::equals(a.z, b.z, tolerance);
 }
