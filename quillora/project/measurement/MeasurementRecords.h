@@ -77,7 +77,7 @@ struct MarkupRecord {
   PZVector4f fillColor = DefaultFillColor;
   AnnotationInfo annotationInfo;
   std::vector<PZVector3d> vertices;
-  std::vector<PZVector3d> normals;
+  std::vector<PZVector3d> normals;  ///< One for each vertex; zero where the file has none.
   std::vector<PZIndexedTriangleMesh::Triangle> triangles;
 };
 
