@@ -1,3 +1,4 @@
+#include <quillora/platform/utility/Base64.h>
 #include <quillora/platform/utility/PZStringUtils.h>
 
 #include <charconv>
@@ -127,20 +128,11 @@ std::wstring fromDouble(double value) {
 }
 
 std::vector<unsigned char> decodeBase64(const char* text, size_t length) {
-  static constexpr std::string_view alphabet = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
   std::vector<unsigned char> bytes;
-  uint32_t bits = 0;
-  int bitCount = 0;
+  Base64Decoder decoder;
   for (const char c : std::string_view(text, length)) {
     if (c == '=') break;
-    const size_t value = alphabet.find(c);
-    if (value == std::string_view::npos) continue;
-    bits = bits << 6 | static_cast<uint32_t>(value);
-    bitCount += 6;
-    if (bitCount >= 8) {
-      bitCount -= 8;
-      bytes.push_back(static_cast<unsigned char>(bits >> bitCount));
-    }
+    decoder.add(c, bytes);
   }
   return bytes;
 }
