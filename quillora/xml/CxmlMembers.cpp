@@ -9,6 +9,9 @@ void read(const std::wstring& text, CxmlTranscoder&, std::wstring& value) { valu
 void read(const std::wstring& text, CxmlTranscoder&, double& value) { value = CxmlTranscoder::ToDouble(text); }
 void read(const std::wstring& text, CxmlTranscoder&, int& value) { value = CxmlTranscoder::ToInt(text); }
 void read(const std::wstring& text, CxmlTranscoder&, bool& value) { value = CxmlTranscoder::ToBool(text); }
+void read(const std::wstring& text, CxmlTranscoder&, CxmlByte& value) {
+  value = static_cast<CxmlByte>(CxmlTranscoder::ToInt(text));
+}
 void read(const std::wstring& text, CxmlTranscoder& transcoder, CxmlIndexList& value) {
   transcoder.ParseIndexList(text, value);
 }
@@ -96,6 +99,7 @@ template class CxmlValue<std::wstring>;
 template class CxmlValue<double>;
 template class CxmlValue<int>;
 template class CxmlValue<bool>;
+template class CxmlValue<CxmlByte>;
 template class CxmlValue<CxmlIndexList>;
 
 CxmlEnumValue::CxmlEnumValue(CxmlElement& owner, std::wstring_view name, const CxmlEnumeration& enumeration,

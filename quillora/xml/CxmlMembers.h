@@ -31,8 +31,8 @@
     XML_ELEMENT(Class, tag)           \
   };
 
-/// Declares GetName and SetName. `Type` is `std::wstring`, `double`, `int`, `bool` or `CxmlIndexList`. The default
-/// value, a `CxmlWriteRule`, or both may follow.
+/// Declares GetName and SetName. `Type` is `std::wstring`, `double`, `int`, `bool`, `CxmlByte` or
+/// `CxmlIndexList`. The default value, a `CxmlWriteRule`, or both may follow.
 #define XML_ATTRIBUTE(Type, Name, attribute, ...)                                  \
  public:                                                                           \
   CxmlValue<Type>::Access Get##Name() const { return field##Name##_.value; }       \
@@ -148,6 +148,9 @@ struct CxmlEnumeration {
   std::wstring_view Format(int code) const;
 };
 
+/// Keeps the low eight bits of the number that it is read from.
+using CxmlByte = unsigned char;
+
 using CxmlIndexList = std::vector<unsigned>;
 
 /// A typed attribute of an element.
@@ -204,6 +207,7 @@ extern template class CxmlValue<std::wstring>;
 extern template class CxmlValue<double>;
 extern template class CxmlValue<int>;
 extern template class CxmlValue<bool>;
+extern template class CxmlValue<CxmlByte>;
 extern template class CxmlValue<CxmlIndexList>;
 
 class CxmlEnumValue final : public CxmlField {

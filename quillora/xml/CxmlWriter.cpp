@@ -7,6 +7,11 @@ namespace Kestrava::Brimvale::Xml {
 
 void CxmlTextSink::Write(double value) { text_ += PZStringUtils::fromDouble(value); }
 
+void CxmlWriter::WriteLineBreak() {
+  sink_.Write(L'\n');
+  for (int i = 0; i < depth_; ++i) sink_.Write(L'\t');
+}
+
 template <class Value>
 void CxmlWriter::WriteFramed(std::wstring_view name, Value value) {
   sink_.Write(L' ');

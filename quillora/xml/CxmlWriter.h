@@ -45,6 +45,9 @@ class CxmlWriter {
   int GetDepth() const { return depth_; }
   void WriteString(std::wstring_view text) { sink_.Write(text); }
 
+  /// Starts a new line of the element's text, indented to its depth.
+  void WriteLineBreak();
+
   /// Escapes the value, but for an "&amp;" that it already holds.
   void WriteAttribute(std::wstring_view name, std::wstring_view value);
   void WriteIntAttribute(std::wstring_view name, int value);
