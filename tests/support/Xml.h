@@ -11,6 +11,14 @@ inline bool parseText(CxmlParser&& parser, std::string_view xml, CxmlDocument& d
   return parser.Parse(TempFolder().write(L"document.xml", xml), &document);
 }
 
+/// The tree of a well-formed text; any other fails the test.
+template <class Parser, class Document>
+std::unique_ptr<Document> parsedWith(std::string_view xml) {
+  auto document = std::make_unique<Document>();
+  EXPECT_TRUE(parseText(Parser(), xml, *document)) << xml;
+  return document;
+}
+
 inline std::wstring writtenAttributes(const CxmlElement& element) {
   CxmlTextSink sink;
   CxmlWriter writer(sink);
