@@ -13,6 +13,9 @@ class CxmlParser : public CxmlTranscoder {
   /// Deeper nesting is an error, so that walking or destroying a tree cannot overflow the stack.
   static constexpr size_t MaxDepth = 1000;
 
+  /// More attributes on one tag are an error: Xerces compares each with all those before it.
+  static constexpr size_t MaxAttributes = 256;
+
   /// A parse fails when its tree would take more memory than about this.
   static constexpr size_t MaxTreeBytes = size_t{1} << 30;
 

@@ -2,6 +2,7 @@
 #include <quillora/platform/utility/PZStringUtils.h>
 #include <quillora/xml/CxrsParser.h>
 
+#include <xercesc/framework/MemoryManager.hpp>
 #include <xercesc/parsers/SAXParser.hpp>
 #include <xercesc/sax/AttributeList.hpp>
 #include <xercesc/sax/InputSource.hpp>
@@ -24,9 +25,33 @@ struct XercesLifetime {
 /// Xerces holds a whole comment or attribute value in memory, several times its size, before it reports anything.
 constexpr uint64_t MaxFileBytes = CxmlParser::MaxTreeBytes / 4;
 
+/// Xerces keeps a few blocks of memory for each distinct tag name and for each attribute of the tag that it is reading.
+/// Their number gives away a flood of either, long before a handler hears of it.
+class CountedMemory final : public MemoryManager {
+ public:
+  bool isFlooded() const { return blockCount_ > MaxBlocks; }
+
+  MemoryManager* getExceptionMemoryManager() override { return XMLPlatformUtils::fgMemoryManager; }
+
+  void* allocate(XMLSize_t size) override {
+    ++blockCount_;
+    return XMLPlatformUtils::fgMemoryManager->allocate(size);
+  }
+
+  void deallocate(void* block) override {
+    if (block) --blockCount_;
+    XMLPlatformUtils::fgMemoryManager->deallocate(block);
+  }
+
+ private:
+  static constexpr int64_t MaxBlocks = 50'000;
+
+  int64_t blockCount_ = 0;
+};
+
 class FileStream final : public BinInputStream {
  public:
-  explicit FileStream(const FileReader& file) : file_(file) {}
+  FileStream(const FileReader& file, const CountedMemory& memory) : file_(file), memory_(memory) {}
 
   XMLFilePos curPos() const override { return position_; }
   const XMLCh* getContentType() const override { return nullptr; }
@@ -34,6 +59,7 @@ class FileStream final : public BinInputStream {
   XMLSize_t readBytes(XMLByte* target, XMLSize_t capacity) override {
     const size_t count = std::min<uint64_t>(capacity, file_.size() - position_);
     if (position_ > MaxFileBytes) throw std::length_error("the file is too large");
+    if (memory_.isFlooded()) throw std::length_error("the file has too many distinct names");
     if (!file_.read(position_, target, count)) throw std::runtime_error("the file cannot be read");
     position_ += count;
     return count;
@@ -41,17 +67,20 @@ class FileStream final : public BinInputStream {
 
  private:
   const FileReader& file_;
+  const CountedMemory& memory_;
   uint64_t position_ = 0;
 };
 
 /// Given a path, Xerces would also take it for an address and fetch that.
 class FileSource final : public InputSource {
  public:
-  explicit FileSource(const std::wstring& path) : InputSource(u"document"), file_(path) {}
-  BinInputStream* makeStream() const override { return file_.isOpen() ? new FileStream(file_) : nullptr; }
+  FileSource(const std::wstring& path, const CountedMemory& memory)
+      : InputSource(u"document"), file_(path), memory_(memory) {}
+  BinInputStream* makeStream() const override { return file_.isOpen() ? new FileStream(file_, memory_) : nullptr; }
 
  private:
   FileReader file_;
+  const CountedMemory& memory_;
 };
 
 std::wstring widen(std::u16string_view text) {
@@ -91,14 +120,16 @@ bool CxrsParser::Parse(const std::wstring& path) {
 void CxrsParser::Run(const std::wstring& path) {
   static const XercesLifetime xerces;
 
+  CountedMemory memory;
+  SAXParser parser(nullptr, &memory);
+
   // The well-formedness scanner skips the DOCTYPE, so no entity is ever declared, expanded or fetched.
-  SAXParser parser;
   parser.useScanner(XMLUni::fgWFXMLScanner);
   parser.setLoadExternalDTD(false);
   parser.setDisableDefaultEntityResolution(true);
   parser.setDocumentHandler(this);
   parser.setErrorHandler(this);
-  parser.parse(FileSource(path));
+  parser.parse(FileSource(path, memory));
 }
 
 void CxrsParser::Fail(const std::wstring& message) {
@@ -108,6 +139,7 @@ void CxrsParser::Fail(const std::wstring& message) {
 
 void CxrsParser::startElement(const XMLCh* name, AttributeList& attributes) {
   if (open_.size() == CxmlParser::MaxDepth) throw std::length_error("elements are nested too deeply");
+  if (attributes.getLength() > CxmlParser::MaxAttributes) throw std::length_error("a tag has too many attributes");
   FlushText();
 
   auto read = std::make_unique<CxmlElement>(widen(name));

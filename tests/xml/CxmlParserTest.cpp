@@ -100,6 +100,19 @@ TEST(XmlParser, LimitsNesting) {
   EXPECT_FALSE(parses(nested(500'000)));
 }
 
+TEST(XmlParser, StopsAtAFloodOfNames) {
+  const auto numbered = [](const char* before, size_t count, const char* after) {
+    std::string text;
+    while (count-- > 0) text.append(before).append(std::to_string(count)).append(after);
+    return text;
+  };
+  EXPECT_TRUE(parses("<a>" + repeated("<b" + numbered(" c", 256, "=''") + "/>", 300) + "</a>"));
+  EXPECT_FALSE(parses("<a" + numbered(" c", 257, "=''") + "/>"));
+  EXPECT_FALSE(parses("<a" + numbered(" c", 1'000'000, "=''") + "/>"));
+  EXPECT_TRUE(parses("<a>" + numbered("<b", 5000, "/>") + "</a>"));
+  EXPECT_FALSE(parses("<a>" + numbered("<b", 100'000, "/>") + "</a>"));
+}
+
 TEST(XmlParser, ExpandsNoEntity) {
   const TempFolder folder;
   const std::string secret = nativePath(folder.write(L"secret", "hidden"));
