@@ -60,7 +60,11 @@ class FileStream final : public BinInputStream {
     const size_t count = std::min<uint64_t>(capacity, file_.size() - position_);
     if (position_ > MaxFileBytes) throw std::length_error("the file is too large");
     if (memory_.isFlooded()) throw std::length_error("the file has too many distinct names");
-    if (!file_.read(position_, target, count)) throw std::runtime_error("the file cannot be read");
+    unreadable_ = unreadable_ || !file_.read(position_, target, count);
+
+    // Xerces leaks when the first read throws, and an empty document is an error as well.
+    if (unreadable_ && position_ == 0) return 0;
+    if (unreadable_) throw std::runtime_error("the file cannot be read");
     position_ += count;
     return count;
   }
@@ -69,6 +73,7 @@ class FileStream final : public BinInputStream {
   const FileReader& file_;
   const CountedMemory& memory_;
   uint64_t position_ = 0;
+  bool unreadable_ = false;
 };
 
 /// Given a path, Xerces would also take it for an address and fetch that.
