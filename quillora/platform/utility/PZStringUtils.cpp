@@ -93,6 +93,14 @@ std::wstring toLower(std::wstring text) {
   return text;
 }
 
+std::vector<std::wstring> split(std::wstring_view text, wchar_t separator) {
+  std::vector<std::wstring> pieces;
+  for (size_t start = 0; start < text.size(); start += pieces.back().size() + 1) {
+    pieces.emplace_back(text.substr(start, text.find(separator, start) - start));
+  }
+  return pieces;
+}
+
 int toInt(std::wstring_view text) {
   const bool negative = skipToDigits(text);
   const int64_t limit = negative ? -int64_t{INT_MIN} : INT_MAX;

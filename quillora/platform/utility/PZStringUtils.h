@@ -20,6 +20,12 @@ void replaceAll(std::string& text, std::string_view search, std::string_view rep
 /// Lowers the ASCII letters only.
 std::wstring toLower(std::wstring text);
 
+/// Without regard to the case of ASCII letters.
+inline bool wequal(const std::wstring& a, const std::wstring& b) { return toLower(a) == toLower(b); }
+
+/// The pieces between the separators. Empty text has none, and a separator at the end starts none.
+std::vector<std::wstring> split(std::wstring_view text, wchar_t separator);
+
 /// The decimal number at the start of `text`, after white space and a sign; 0 when there is none. `toInt` saturates.
 int toInt(std::wstring_view text);
 double toDouble(std::wstring_view text);

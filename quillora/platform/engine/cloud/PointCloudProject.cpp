@@ -1,4 +1,5 @@
 #include <quillora/platform/engine/cloud/PointCloudProject.h>
+#include <quillora/platform/utility/PZStringUtils.h>
 
 namespace Kestrava::Quillora::SDK::Engine {
 
@@ -10,6 +11,7 @@ VoxelTreeRunTime* PointCloudProject::addScan(std::unique_ptr<VoxelTreeRunTime> s
 }
 
 void PointCloudProject::unloadProject() {
+  target_ = {};
   scansById_.clear();
   scans_.clear();
 }
@@ -39,8 +41,37 @@ void PointCloudProject::setToGlobalFromWorldTransform(const PZTransform& transfo
   placeScans();
 }
 
+bool PointCloudProject::allScansHaveSameOriginalCoordinateSystem(std::wstring& name) const {
+  name = scans_.empty() ? L"" : scans_.front()->getCoordinateSystem();
+  const bool same = std::ranges::all_of(
+      scans_, [&](const auto& scan) { return PZStringUtils::wequal(scan->getCoordinateSystem(), name); });
+  if (!same) name.clear();
+  return same;
+}
+
+PZCode PointCloudProject::setTargetCoordinateSystem(const std::wstring& name) {
+  if (scans_.empty()) return PZCode::Failed;
+
+  Target target{name};
+  std::unordered_map<std::wstring, std::unique_ptr<PZSpatialReference>> references;
+  for (const auto& scan : scans_) {
+    auto& reference = references[scan->getCoordinateSystem()];
+    if (!reference) reference = PZSpatialReference::create(scan->getCoordinateSystem(), name);
+    if (!reference) return PZCode::Failed;
+    const auto conversion = reference->getAffineAt(scan->getPlacement() * scan->getBoundingBox().getCenter());
+    if (!conversion) return PZCode::Failed;
+    target.conversions[scan.get()] = *conversion;
+  }
+  if (std::wstring original; allScansHaveSameOriginalCoordinateSystem(original))
+    target.fromOriginal = std::move(references[original]);
+
+  target_ = std::move(target);
+  placeScans();
+  return PZCode::Ok;
+}
+
 void PointCloudProject::placeScans() {
-  for (const auto& scan : scans_) scan->setAdditionalTransform(world_.getPlacement());
+  for (const auto& scan : scans_) scan->setAdditionalTransform(world_.getPlacement() * target_.conversions[scan.get()]);
 }
 
 PZBox PointCloudProject::getBoundingBox() const {

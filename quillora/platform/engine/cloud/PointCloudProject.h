@@ -2,6 +2,7 @@
 
 #include <quillora/platform/engine/cloud/PZWorldCoordInfo.h>
 #include <quillora/platform/engine/cloud/VoxelTreeRunTime.h>
+#include <quillora/platform/spatial/PZSpatialReference.h>
 
 #include <unordered_map>
 
@@ -27,6 +28,19 @@ class PointCloudProject {
   void setGeoReference(const PZVector3d& geoReference);
   void setToGlobalFromWorldTransform(const PZTransform& transform);
 
+  /// Sets `name` to the system in which all scans are stored. When they differ it is empty, and the answer false.
+  bool allScansHaveSameOriginalCoordinateSystem(std::wstring& name) const;
+
+  /// Moves each scan that is loaded by the affine map that matches the conversion at its centre. It fails, and changes
+  /// nothing, when there is no scan or one of them cannot be converted.
+  PZCode setTargetCoordinateSystem(const std::wstring& name);
+
+  /// Empty until one is set.
+  const std::wstring& getTargetCoordinateSystem() const { return target_.name; }
+
+  /// From the system that all scans share to the target. Null when either is missing.
+  const PZSpatialReference* getCoordinateTransformation() const { return target_.fromOriginal.get(); }
+
   /// Around all scans, in the host's frame.
   PZBox getBoundingBox() const;
 
@@ -45,12 +59,19 @@ class PointCloudProject {
   uint64_t freeLRUCache(uint64_t bytes = 0);
 
  private:
+  struct Target {
+    std::wstring name;
+    std::unique_ptr<PZSpatialReference> fromOriginal;
+    std::unordered_map<const VoxelTreeRunTime*, PZTransform> conversions;
+  };
+
   void placeScans();
 
   PointCache cache_;
   std::vector<std::unique_ptr<VoxelTreeRunTime>> scans_;
   std::unordered_map<std::wstring, VoxelTreeRunTime*> scansById_;
   PZWorldCoordInfo world_;
+  Target target_;
   bool lightWeight_ = false;
   bool ignoreClip_ = false;
 };

@@ -18,6 +18,7 @@ PZCode VoxelTreeRunTime::loadFromMedium(const std::wstring& path) {
   const ScanDescription& description = file_->getDescription();
   id_ = file_->getId();
   setNodeName(Filesystem::basename(path));
+  setCoordinateSystem(file_->getCoordinateSystem());
   setPlacement(description.translation, description.rotation, description.scale);
   setBoundingBox(description.bounds);
 

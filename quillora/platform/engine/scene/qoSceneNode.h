@@ -1,16 +1,15 @@
 #pragma once
 
 #include <quillora/platform/common/PZBox.h>
+#include <quillora/platform/engine/scene/PZVisibleItem.h>
 
 #include <string>
 
 namespace Kestrava::Quillora::SDK::Engine {
 
 /// Something with a name and a place in the scene: a scan, a limit box, a measurement.
-class qoSceneNode {
+class qoSceneNode : public virtual Brimvale::Project::PZVisibleItem {
  public:
-  virtual ~qoSceneNode() = default;
-
   virtual std::wstring getNodeClassName() const = 0;
 
   /// Recomputes the bounding box, for the kinds whose box depends on more than their own data.
@@ -25,10 +24,18 @@ class qoSceneNode {
   const PZVector4f& getNodeColor() const { return color_; }
   void setNodeColor(const PZVector4f& color) { color_ = color; }
 
-  bool isVisible() const { return visible_; }
-  void setVisible(bool visible) { visible_ = visible; }
+  bool isVisible() const final { return visible_; }
+  void setVisible(bool visible) final { visible_ = visible; }
   bool isSelected() const { return selected_; }
-  void setSelected(bool selected) { selected_ = selected; }
+  virtual void setSelected(bool selected) { selected_ = selected; }
+
+  /// Whether the cursor is over the node.
+  bool isHovered() const { return hovered_; }
+  void setHovered(bool hovered) { hovered_ = hovered; }
+
+  /// The system in which the node's placement and points are stored; empty when it is not known.
+  const std::wstring& getCoordinateSystem() const { return coordinateSystem_; }
+  void setCoordinateSystem(std::wstring name) { coordinateSystem_ = std::move(name); }
 
   const PZVector3d& getTranslation() const { return translation_; }
   const PZVector3d& getScale() const { return scale_; }
@@ -48,11 +55,12 @@ class qoSceneNode {
   /// From the node's own frame to the one that the host sees.
   const PZTransform& getTransform() const { return transform_; }
 
-  /// In the node's own frame.
+  /// In the node's own frame, except that a measurement keeps its box in the host's.
   const PZBox& getBoundingBox() const { return boundingBox_; }
   PZBox getTransformedBounds() const { return boundingBox_.getTransformed(transform_); }
 
  protected:
+  void copyFrom(const qoSceneNode& source) { *this = source; }
   void setBoundingBox(const PZBox& box) { boundingBox_ = box; }
 
  private:
@@ -61,6 +69,8 @@ class qoSceneNode {
   PZVector4f color_{1, 1, 1, 1};
   bool visible_ = true;
   bool selected_ = false;
+  bool hovered_ = false;
+  std::wstring coordinateSystem_;
   PZVector3d translation_;
   PZVector3d rotation_;
   PZVector3d scale_{1, 1, 1};
