@@ -39,6 +39,7 @@ bool PZProjectData::clear() {
   otherNodes_.clear();
   limitBoxes_.clear();
   setActiveLimitBox(&addLimitBox());
+  getPointSelectionManager().clearAllSelectionsAndLayers();
   transformedScanBounds_.clear();
   setGeoReference({});
   setToGlobalFromWorld({});

@@ -13,6 +13,13 @@ class QUILLORA_API PZBox {
   PZBox() = default;
   PZBox(const PZVector3d& min, const PZVector3d& max) : min_(min), max_(max) {}
 
+  template <class Points>
+  static PZBox around(const Points& points) {
+    PZBox box;
+    for (const PZVector3d& point : points) box.updateBounds(point);
+    return box;
+  }
+
   const PZVector3d& getMin() const { return min_; }
   const PZVector3d& getMax() const { return max_; }
   PZVector3d getCenter() const { return (min_ + max_) / 2; }

@@ -3,6 +3,7 @@
 #include <quillora/platform/engine/cloud/PointCloudProject.h>
 #include <quillora/platform/engine/scene/qoLimitBox.h>
 #include <quillora/platform/engine/scene/qoViewport.h>
+#include <quillora/platform/engine/selection/qoPointSelectionManager.h>
 
 namespace Kestrava::Quillora::SDK::Engine {
 
@@ -18,6 +19,9 @@ class PZEngineState {
 
   PointCloudProject& getPointCloudProject() { return project_; }
   const PointCloudProject& getPointCloudProject() const { return project_; }
+
+  qoPointSelectionManager& getPointSelectionManager() { return selections_; }
+  const qoPointSelectionManager& getPointSelectionManager() const { return selections_; }
 
   const PZWorldCoordInfo& getWorldCoordInfo() const { return project_.getWorldCoordInfo(); }
   const PZTransform& getToGlobalFromWorldTransform() const { return getWorldCoordInfo().toGlobalFromWorld; }
@@ -42,6 +46,7 @@ class PZEngineState {
   qoViewport viewport_;
   qoLimitBox* activeLimitBox_ = nullptr;
   qoHardwareRenderer* renderer_ = nullptr;
+  qoPointSelectionManager selections_;
 };
 
 }  // namespace Kestrava::Quillora::SDK::Engine

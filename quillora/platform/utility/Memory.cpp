@@ -1,7 +1,9 @@
 #include <quillora/platform/utility/Memory.h>
 
 #include <sys/mman.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <new>
 
@@ -20,5 +22,7 @@ void* allocate(size_t bytes) {
 }
 
 void release(void* block) noexcept { std::free(block); }
+
+size_t physicalSize() { return static_cast<size_t>(std::max(sysconf(_SC_PHYS_PAGES), 0L)) * sysconf(_SC_PAGESIZE); }
 
 }  // namespace Kestrava::Brimvale::Utility::Memory

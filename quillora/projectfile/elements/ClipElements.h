@@ -1,5 +1,6 @@
 #pragma once
 
+#include <quillora/projectfile/elements/ElementShapes.h>
 #include <quillora/projectfile/elements/SelectionElements.h>
 
 namespace Kestrava::Brimvale::Project {

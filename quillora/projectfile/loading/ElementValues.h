@@ -7,6 +7,12 @@ namespace Kestrava::Brimvale::Project {
 
 PZVector3d vectorOf(const auto& element) { return {element.GetX(), element.GetY(), element.GetZ()}; }
 
+void setVector(auto* element, const PZVector3d& vector) {
+  element->SetX(vector.x);
+  element->SetY(vector.y);
+  element->SetZ(vector.z);
+}
+
 void readValue(const auto* element, auto& target) {
   if (element) target = element->GetValue();
 }

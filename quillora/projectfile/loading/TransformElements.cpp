@@ -12,6 +12,16 @@ void transformFromElement(const CpzpTransform* element, PZTransform& transform) 
   transform.setRotation(rotation);
 }
 
+PZTransform globalTransformFromElement(const CpzpMatrix* element) {
+  if (!element) return {};
+  const CpzpMatrix& m = *element;
+  const PZTransform transform({{m.GetM11(), m.GetM12(), m.GetM13()},
+                               {m.GetM21(), m.GetM22(), m.GetM23()},
+                               {m.GetM31(), m.GetM32(), m.GetM33()}},
+                              {m.GetM14(), m.GetM24(), m.GetM34()});
+  return transform.isInvertible() ? transform : PZTransform();
+}
+
 void rotationFromElement(const CpzpRotation* element, PZRotationMatrix& rotation) {
   if (!element) return;
   rotation = PZRotationMatrix(PZVector3d(element->GetXx(), element->GetXy(), element->GetXz()),

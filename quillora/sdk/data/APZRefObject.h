@@ -27,6 +27,10 @@ class QUILLORA_API APZRefObject {
   static void operator delete(void* block);
   static void operator delete[](void* block);
 
+ protected:
+  /// Takes back an `IncRefCount` without ever destroying the object.
+  void forgetReference() { count_.Decrement(); }
+
  private:
   PZAtomic<long> count_;
 };

@@ -9,6 +9,7 @@ namespace Kestrava::Quillora::SDK::Interface {
 IPZData::IPZData(const wchar_t* path, IPZFilePathResolver* resolver, bool lightWeight, bool ignoreClip)
     : impl_(new Impl{.path = path ? path : L"", .lightWeight = lightWeight, .ignoreClip = ignoreClip}) {
   PZLog::getLogFile()->addMessage(L"Kestrava::Quillora::SDK::Interface::IPZData::IPZData:   " + impl_->path + L"\n");
+  impl_->path = Filesystem::anchored(impl_->path);
   impl_->ownedProject = openProjectData(impl_->path, impl_->openCode, resolver, lightWeight, ignoreClip);
   impl_->project = impl_->ownedProject.get();
   if (!impl_->project) return;
@@ -21,7 +22,7 @@ IPZData::IPZData(const wchar_t* path, IPZFilePathResolver* resolver, bool lightW
 
 IPZData::IPZData(PZProjectData* project) : impl_(new Impl{.project = project, .borrowed = true}) {}
 
-IPZData::~IPZData() = default;
+IPZData::~IPZData() { IPZData::setOccluderTargetFactory(nullptr); }
 
 void IPZData::setExternalFileProtocol(IPZFileProtocol* protocol) { Filesystem::externalFileProtocol(protocol); }
 

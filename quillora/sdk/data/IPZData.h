@@ -2,6 +2,7 @@
 
 #include <quillora/platform/baseapi/APZAttributeFilter.h>
 #include <quillora/platform/baseapi/APZSpatialFilter.h>
+#include <quillora/platform/engine/view/IOccluderTarget.h>
 #include <quillora/platform/utility/IPZFileProtocol.h>
 #include <quillora/sdk/data/APZRefObject.h>
 #include <quillora/sdk/data/IPZFilePathResolver.h>
@@ -17,6 +18,8 @@ class PZProjectData;
 }
 
 namespace Kestrava::Quillora::SDK::Interface {
+
+class APZQuery;
 
 /// Which of a project's scans have an attribute.
 enum class PropStatus { All = -1, Some = 0, None = 1 };
@@ -36,6 +39,10 @@ class QUILLORA_API IPZData : public APZRefObject {
   /// Wraps a model that the caller keeps alive. The information records appear with `triggerUpdateWorld`.
   explicit IPZData(PZProjectData* project);
 
+ protected:
+  ~IPZData() override;
+
+ public:
   /// For the whole process; null goes back to this machine's files.
   static void setExternalFileProtocol(IPZFileProtocol* protocol);
 
@@ -72,6 +79,32 @@ class QUILLORA_API IPZData : public APZRefObject {
   /// Shows the given scans and hides all others.
   void isolateScan(int index);
   void isolateScan(const int* indices, int count);
+
+  // Regions and clips. A region is named by its position or by the layer index that its record gives.
+
+  int getRegionCount() const;
+  int getTotalRegions() const { return getRegionCount(); }
+
+  /// Null when there is no such region.
+  const PZRegionInfo* getRegionInfo(int layerIndex) const;
+  const PZRegionInfo* getRegionInfoAt(int position) const;
+
+  /// Shows the given regions and hides all other points. An index of 0 that no region has stands for the points that
+  /// are in no region.
+  bool isolateRegion(int layerIndex) { return isolateRegions(&layerIndex, 1); }
+  bool isolateRegions(const int* layerIndices, int count);
+
+  /// How many scans a region applies to. If any, `*scanIds` gets their ids, each followed by "|", to be freed with
+  /// `PZDelBuffer`.
+  int getScansByRegionId(int layerIndex, wchar_t** scanIds) const;
+
+  /// For a region that is one multi selection: d in n · p + d = 0 for a plane of a prism of one of its rectangles.
+  /// Otherwise 0.
+  double getRegionSelectionVolume(int position, int selection, int volume, int plane) const;
+
+  /// Both count no clips when they are ignored.
+  bool isClipInfoAvailable() const { return getClipCount() > 0; }
+  int getClipCount() const;
 
   // Placement
 
@@ -159,12 +192,26 @@ class QUILLORA_API IPZData : public APZRefObject {
   /// The segment of that scan's nearest point within 5 cm; 65535 when it lies in none.
   bool calcSegmentId(const wchar_t* scanId, const PZVector3d& point, int& segmentId) const;
 
+  // Queries
+
+  /// A query over its own copy of the project, which it opens again; null when that fails or `enable` is false. It
+  /// holds a reference to this object, and has none itself yet. With `mergeLevels` and several views, a cull keeps the
+  /// visible counts of what it leaves unchanged.
+  virtual APZQuery* createQuery(bool enable = true, IPZFilePathResolver* resolver = nullptr, bool mergeLevels = false);
+
+  /// Makes later queries fill `leafCount` leaves of `pointCount` made-up points each.
+  void useFakeDataInCreateQuery(bool use, int pointCount, int leafCount);
+
+  /// The factory makes its device now, and releases it when it is replaced or this object is destroyed.
+  virtual void setOccluderTargetFactory(IOccluderTargetFactory* factory);
+  virtual IOccluderTargetFactory* getOccluderTargetFactory();
+  virtual void* getOccluderDevice() const;
+
   struct QUILLORA_INTERNAL Impl;
 
- protected:
-  ~IPZData() override;
-
  private:
+  friend class PZWorldQuery;
+
   std::unique_ptr<Impl> impl_;
 };
 

@@ -7,8 +7,16 @@
 namespace Kestrava::Quillora::SDK::Interface {
 
 struct IPZData::Impl {
+  struct UseFakeDataInCreateQuery {
+    bool use = false;
+    int pointCount = 0;
+    int leafCount = 1;
+  };
+
   /// Null when nothing is open.
   PointCloudProject* cloud() const { return project ? &project->getPointCloudProject() : nullptr; }
+
+  PointRegionManager& regionManager() const { return project->getPointSelectionManager().getPointRegionManager(); }
 
   /// Sizes the information records for what the project holds now, and fills them.
   void rebuildRecords();
@@ -28,8 +36,15 @@ struct IPZData::Impl {
   bool borrowed = false;
 
   std::vector<PZScanInfo> scans;
+  std::vector<PZRegionInfo> regions;
   PZBox extents;
   PZTransform toGlobalFromWorld;
+
+  /// Held by queries, on whichever thread, while they bring the scans' boxes into line with their own.
+  std::mutex boundsLock;
+  UseFakeDataInCreateQuery fakeData;
+  IOccluderTargetFactory* occluderFactory = nullptr;
+  void* occluderDevice = nullptr;
 
   std::optional<PointTraversal> traversal;
 

@@ -23,16 +23,33 @@ PZScanInfo recordOf(const VoxelTreeRunTime& scan, int index) {
   return info;
 }
 
+PZRegionInfo recordOf(const qoLayer& layer) {
+  const auto [red, green, blue] = layer.getLayerColor() * 255;
+  PZRegionInfo info{.layerIndex = layer.getLayerIndex(),
+                    .name = layer.getLayerName().c_str(),
+                    .visible = layer.getLayerVisible(),
+                    .red = red,
+                    .green = green,
+                    .blue = blue,
+                    .present = !layer.isLayerRemoved()};
+  PZStringUtils::copyBounded(info.id, layer.getLayerId());
+  return info;
+}
+
 }  // namespace
 
 void IPZData::Impl::rebuildRecords() {
   scans = std::vector<PZScanInfo>(cloud()->getScanCount());
+  regions = std::vector<PZRegionInfo>(regionManager().getNumLayers());
   updateProjectMetadata();
 }
 
 void IPZData::Impl::updateProjectMetadata() {
   for (int index = 0; index < std::ssize(scans); ++index) {
     if (const VoxelTreeRunTime* scan = cloud()->getScanAt(index)) scans[index] = recordOf(*scan, index);
+  }
+  for (int position = 0; position < std::ssize(regions); ++position) {
+    if (const qoLayer* layer = regionManager().getLayerAt(position)) regions[position] = recordOf(*layer);
   }
   updateExtents();
 }

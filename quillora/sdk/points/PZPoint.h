@@ -31,6 +31,9 @@ class PZPackedPoint {
   /// Three floats, along the scan's own axes.
   const float* GetNormal() const { return GetNormalBuffer() + size_t{3} * record_.getNormalIndex(); }
 
+  /// In a fill: whether it is clipped, filtered, deleted or in a hidden region, and so should not be drawn.
+  bool IsHidden() const { return record_.isClipped() || record_.isFiltered(); }
+
   bool operator==(const PZPackedPoint&) const = default;
 
  protected:

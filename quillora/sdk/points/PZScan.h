@@ -22,6 +22,9 @@ class QUILLORA_API PZScan {
   PZTransform GetTransform() const;
   PZScanType GetType() const;
 
+  /// As `PZVoxel::GetRegionIndex`, for the whole scan.
+  int GetRegionIndex() const;
+
   int GetVoxelCount() const;
 
   /// A handle that names nothing for an index out of range.

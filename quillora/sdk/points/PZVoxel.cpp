@@ -40,6 +40,14 @@ unsigned int PZVoxel::GetPointCount(int level) const { return container_ ? conta
 PZVector3d PZVoxel::GetMinExtent() const { return container_ ? container_->getBound().getMin() : PZVector3d(); }
 PZVector3d PZVoxel::GetMaxExtent() const { return container_ ? container_->getBound().getMax() : PZVector3d(); }
 
+int PZVoxel::GetRegionIndex() const {
+  if (!container_) return -1;
+  return guarded("PZVoxel::GetRegionIndex", -1, [&] {
+    const VoxelTreeRunTime& scan = container_->getScan();
+    return scan.getRules().narrowedTo(container_->getTightBox(), scan.getId()).getCommonRegion();
+  });
+}
+
 void PZVoxel::LockForReadPoints() const {
   if (container_) container_->getMutex().lock();
 }

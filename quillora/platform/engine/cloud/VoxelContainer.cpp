@@ -9,6 +9,11 @@ VoxelContainer::VoxelContainer(VoxelTreeRunTime& scan, int index, const Containe
 
 VoxelContainer::~VoxelContainer() { cache_.noteResize(points_.bytes().size(), 0); }
 
+PZBox VoxelContainer::getTightBox() const {
+  const std::scoped_lock lock(mutex_);
+  return entry_.tightBox();
+}
+
 int VoxelContainer::getLastLevel() const {
   const std::scoped_lock lock(mutex_);
   return entry_.lastLevel();
@@ -80,6 +85,7 @@ void VoxelContainer::adopt(PointArray points, int level, uint32_t keptCount) {
   });
   cache_.noteResize(points_.bytes().size(), points.bytes().size());
   points_ = std::move(points);
+  marks_.count = std::min(marks_.count, keptCount);
   loadedLevel_ = level;
   touch();
 }

@@ -9,7 +9,7 @@ namespace Kestrava::Quillora::SDK::Engine {
 class VoxelTreeRunTime;
 
 /// One cube of a scan, and the leading levels of its points that are in memory. Every operation takes the container's
-/// mutex; hold it yourself for as long as you use `getPoints`. A level past the last means the last.
+/// mutex; hold it yourself for as long as you use its points or marks. A level past the last means the last.
 class VoxelContainer {
  public:
   static constexpr int NoLevel = -1;
@@ -19,6 +19,12 @@ class VoxelContainer {
     int loadedLevel = NoLevel;
     uint64_t offset = 0;
     size_t size = 0;
+  };
+
+  /// How many leading points carry the marks of the crop with this stamp.
+  struct Marks {
+    uint64_t stamp = 0;
+    uint32_t count = 0;
   };
 
   VoxelContainer(VoxelTreeRunTime& scan, int index, const ContainerEntry& entry, PointCache& cache);
@@ -33,10 +39,14 @@ class VoxelContainer {
   /// The cube, in the scan's frame.
   const PZBox& getBound() const { return bound_; }
 
+  /// Around its points, in the scan's frame.
+  PZBox getTightBox() const;
+
   int getLastLevel() const;
   uint32_t getPointCount(int level) const;
   int getLoadedLevel() const { return loadedLevel_; }
 
+  Marks& getMarks() { return marks_; }
   PointArray& getPoints() { return points_; }
   const PointArray& getPoints() const { return points_; }
 
@@ -76,6 +86,7 @@ class VoxelContainer {
   mutable PZMutex mutex_;
   ContainerEntry entry_;
   PointArray points_;
+  Marks marks_;
   std::atomic<int> loadedLevel_ = NoLevel;
   std::atomic<int> requestedLevel_ = NoLevel;
   std::atomic<uint64_t> lastUse_ = 0;

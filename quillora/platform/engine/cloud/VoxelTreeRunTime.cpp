@@ -29,6 +29,8 @@ PZCode VoxelTreeRunTime::loadFromMedium(const std::wstring& path) {
   return checkVersion(directory->state);
 }
 
+PointRules VoxelTreeRunTime::getRules() const { return state_.getPointSelectionManager().getRules(*this); }
+
 VoxelContainer* VoxelTreeRunTime::getVoxelContainerAt(int index) {
   return index >= 0 && index < getAmountOfVoxelContainers() ? &containers_[index] : nullptr;
 }

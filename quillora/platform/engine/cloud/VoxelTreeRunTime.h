@@ -2,6 +2,7 @@
 
 #include <quillora/platform/engine/cloud/VoxelContainer.h>
 #include <quillora/platform/engine/scene/qoSceneNode.h>
+#include <quillora/platform/engine/selection/PointRules.h>
 
 #include <deque>
 #include <optional>
@@ -30,6 +31,9 @@ class VoxelTreeRunTime final : public qoSceneNode {
   /// `flag` is a `ScanFlag`.
   bool has(uint32_t flag) const { return file_->getDescription().has(flag); }
   bool isLidarData() const { return has(ScanFlag::Lidar); }
+
+  /// What the project's regions and clips do to this scan.
+  PointRules getRules() const;
 
   int getAmountOfVoxelContainers() const { return static_cast<int>(containers_.size()); }
   std::deque<VoxelContainer>& getVoxelContainerList() { return containers_; }

@@ -6,20 +6,25 @@ PointSieve::PointSieve(const PointCriteria& criteria, const VoxelTreeRunTime& sc
     : scan_(scan),
       directory_(scan.getFile().getDirectory()),
       stretch_(scan.getTransform().getRotation().largestStretch()),
+      rules_(criteria.includeHidden ? scan.getRules().showingAll() : scan.getRules()),
       segment_(criteria.segment) {
   const PZTransform toScan = scan.getTransform().getInverse();
   spatialFilter_ = transformed(criteria.spatialFilter, toScan);
   attributeFilter_ = transformed(criteria.attributeFilter, toScan);
 
   const auto ofScan = judge(scan.getBoundingBox());
-  if (ofScan == APZSpatialFilter::Outside) return;
+  if (ofScan == APZSpatialFilter::Outside || rules_.getCoverage() == Coverage::None) return;
 
   const PZBox reach = segment_ ? boxOfSegment() : PZBox();
   for (uint32_t index = 0; index < directory_->containers.size(); ++index) {
     const PZBox box = directory_->containers[index].tightBox();
     if (box.isEmpty() || (segment_ && !box.intersects(reach))) continue;
     const auto verdict = ofScan == APZSpatialFilter::Inside ? ofScan : judge(box);
-    if (verdict != APZSpatialFilter::Outside) candidates_.push_back({index, verdict != APZSpatialFilter::Inside});
+    if (verdict == APZSpatialFilter::Outside) continue;
+    const Coverage shown =
+        rules_.getCoverage() == Coverage::All ? Coverage::All : rules_.narrowedTo(box, scan.getId()).getCoverage();
+    if (shown != Coverage::None)
+      candidates_.push_back({index, verdict != APZSpatialFilter::Inside, shown == Coverage::Some});
   }
 }
 
@@ -53,6 +58,10 @@ void PointSieve::read(const ScanReader& reader, const Candidate& candidate, int 
     scratch.keepIf([&filter = *spatialFilter_, corner = scratch.getCorner()](const auto& point, uint32_t) {
       return filter.checkPoint(positionOf(point, corner).data()) != APZSpatialFilter::Outside;
     });
+  }
+  if (candidate.needsRules) {
+    const PointRules rules = rules_.narrowedTo(directory_->containers[candidate.container].tightBox(), scan_.getId());
+    scratch.keepIf([&](const auto& point, uint32_t) { return rules.shows(positionOf(point, scratch.getCorner())); });
   }
   if (attributeFilter_) {
     scratch.keepIf([&](const auto& point, uint32_t) {

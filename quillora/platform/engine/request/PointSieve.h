@@ -25,6 +25,9 @@ class PointSieve {
 
     /// Whether the spatial filter has to be asked about each point.
     bool straddles;
+
+    /// Whether the regions and clips have to be.
+    bool needsRules;
   };
 
   PointSieve(const PointCriteria& criteria, const VoxelTreeRunTime& scan);
@@ -40,7 +43,9 @@ class PointSieve {
   uint32_t upperBound(const Candidate& candidate, double precision) const;
 
   /// Whether all of the container passes, so that it can be counted without reading it.
-  bool keepsWhole(const Candidate& candidate) const { return !candidate.straddles && !attributeFilter_ && !segment_; }
+  bool keepsWhole(const Candidate& candidate) const {
+    return !candidate.straddles && !candidate.needsRules && !attributeFilter_ && !segment_;
+  }
 
   /// Leaves in `scratch` the points up to `level` that pass, with the side arrays among `attributes`.
   void read(const ScanReader& reader, const Candidate& candidate, int level, uint32_t attributes,
@@ -53,6 +58,7 @@ class PointSieve {
   const VoxelTreeRunTime& scan_;
   std::shared_ptr<const ScanDirectory> directory_;
   double stretch_;
+  PointRules rules_;
   SpatialFilterPtr spatialFilter_;
   FilterPtr<IAttributeFilter> attributeFilter_;
   std::optional<int> segment_;
