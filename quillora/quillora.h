@@ -22,4 +22,7 @@
 #include <quillora/sdk/filters/PlaneSpatialFilters.h>
 #include <quillora/sdk/filters/SpatialFilterGeometryUtility.h>
 #include <quillora/sdk/points/IPZPointAccessor.h>
+#include <quillora/sdk/query/APZQuery.h>
+#include <quillora/sdk/query/PZQueryThread.h>
+#include <quillora/sdk/query/PZVisiblePointCloudReader.h>
 #include <quillora/sdk/query/QueryRecords.h>

@@ -1,0 +1,18 @@
+#pragma once
+
+#include <quillora/platform/common/PZProjection.h>
+
+namespace Kestrava::Quillora::SDK::Engine {
+
+struct CameraViewParams {
+  /// From the frame that points are delivered in to the camera's.
+  PZTransform modelView;
+  PZProjection projection;
+
+  /// In pixels.
+  int viewportWidth = 0;
+  int viewportHeight = 0;
+  float pointSize = 1;
+};
+
+}  // namespace Kestrava::Quillora::SDK::Engine

@@ -1,0 +1,98 @@
+#include <quillora/platform/engine/view/Refinement.h>
+#include <quillora/platform/utility/Guard.h>
+
+namespace Kestrava::Quillora::SDK::Engine {
+namespace {
+
+/// How many levels each round stays below those wanted. On a surface a round then holds a sixteenth of the next.
+constexpr int Shortfalls[] = {6, 4, 2, 0};
+
+}  // namespace
+
+/// One pass's open file and its care for the cache.
+class Refinement::Loader {
+ public:
+  explicit Loader(PointCloudProject& project) : project_(project) {}
+
+  /// Whether points were added.
+  bool load(VoxelContainer& container, int level) {
+    {
+      const std::scoped_lock lock(container.getMutex());
+      if (container.getLoadedLevel() >= std::min(level, container.getLastLevel())) return false;
+    }
+    makeRoom();
+    return guarded("refining a container", [&] {
+      if (open_ != &container.getScan()) {
+        open_ = nullptr;
+        reader_.emplace(container.getScan().getFile());
+        open_ = &container.getScan();
+      }
+      container.loadLevel(level, *reader_);
+    });
+  }
+
+  /// Evicting looks at every container, so it frees an eighth more than it must, and gives up for this pass once the
+  /// views alone need all that is left.
+  void makeRoom() {
+    const uint64_t limit = project_.getCache().getLimit(), target = limit - limit / 8;
+    if (!canEvict_ || project_.getCache().getBytes() <= limit) return;
+    guarded("evicting", [&] { project_.freeLRUCache(target); });
+    canEvict_ = project_.getCache().getBytes() <= target;
+  }
+
+ private:
+  PointCloudProject& project_;
+  std::optional<ScanReader> reader_;
+  const VoxelTreeRunTime* open_ = nullptr;
+  bool canEvict_ = true;
+};
+
+Refinement::Refinement(const LodList& list, PointCloudProject& project) : list_(list), project_(project) {
+  auto next = list.getEntries().begin();
+  for (VoxelTreeRunTime* scan : project.getAllScans()) {
+    for (VoxelContainer& container : scan->getVoxelContainerList()) {
+      const bool isSeen = next != list.getEntries().end() && next->container == &container;
+      container.setRequestedLevel(isSeen ? next++->getFinestLevel() : VoxelContainer::NoLevel);
+      if (isSeen) container.touch();
+    }
+  }
+
+  // The last round visits every container, since an eviction that is under way may yet drop what is loaded now.
+  for (const int shortfall : Shortfalls) {
+    for (const ScanContainerID& id : list.getEntries()) {
+      const int level = std::max(id.getFinestLevel() - shortfall, 0);
+      const bool isMissing = id.entry->pointCount(level) > id.entry->pointCount(id.container->getLoadedLevel());
+      if (!isMissing && shortfall > 0) continue;
+      steps_.push_back({&id, level, isMissing ? id.entry->pointCount(level) : 1});
+      totalWork_ += steps_.back().work;
+    }
+  }
+}
+
+float Refinement::refineVoxels(std::chrono::milliseconds interval, const std::function<bool()>& shouldStop,
+                               std::vector<bool>& changed) {
+  const auto deadline = std::chrono::steady_clock::now() + interval;
+  changed.assign(list_.getViewCount(), !hasRun_.exchange(true));
+
+  Loader loader(project_);
+  for (size_t index; !shouldStop() && (index = nextStep_++) < steps_.size();) {
+    const auto& [id, level, work] = steps_[index];
+    const uint32_t countBefore = id->entry->pointCount(id->container->getLoadedLevel());
+    const bool hasGained = loader.load(*id->container, level);
+    workDone_ += work;
+    if (!hasGained) continue;
+    for (size_t view = 0; view < changed.size(); ++view) {
+      if (id->records[view].pointCount > countBefore) changed[view] = true;
+    }
+    if (std::chrono::steady_clock::now() >= deadline) break;
+  }
+  loader.makeRoom();
+
+  const uint64_t done = workDone_;
+  if (done < totalWork_)
+    return std::min(static_cast<float>(done) / static_cast<float>(totalWork_), std::nextafter(1.0f, 0.0f));
+  changed.assign(changed.size(), true);
+  return 1;
+}
+
+}  // namespace Kestrava::Quillora::SDK::Engine

@@ -1,0 +1,43 @@
+#pragma once
+
+#include <quillora/platform/engine/view/LodList.h>
+
+#include <chrono>
+#include <functional>
+
+namespace Kestrava::Quillora::SDK::Engine {
+
+/// Loads what a list needs, coarse before fine across all containers, so that a picture sharpens and has no holes.
+/// Several threads may run it at once.
+class Refinement {
+ public:
+  /// Tells the cache that the list's levels, and no others, are needed from now on. The list must outlive this.
+  Refinement(const LodList& list, PointCloudProject& project);
+
+  /// Loads for about `interval`, or until `shouldStop`, which is asked between containers. A container that cannot be
+  /// read is logged and counts as done. Returns the progress, which is 1 only at the end. `changed` gets a flag for
+  /// each view: whether it has gained points, and always on the first pass and the last.
+  float refineVoxels(std::chrono::milliseconds interval, const std::function<bool()>& shouldStop,
+                     std::vector<bool>& changed);
+
+  bool isComplete() const { return workDone_ == totalWork_; }
+
+ private:
+  struct Step {
+    const ScanContainerID* id;
+    int level;
+    uint64_t work;
+  };
+  class Loader;
+
+  const LodList& list_;
+  PointCloudProject& project_;
+  std::vector<Step> steps_;
+  uint64_t totalWork_ = 0;
+
+  std::atomic<size_t> nextStep_ = 0;
+  std::atomic<uint64_t> workDone_ = 0;
+  std::atomic<bool> hasRun_ = false;
+};
+
+}  // namespace Kestrava::Quillora::SDK::Engine

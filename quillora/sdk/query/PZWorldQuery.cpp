@@ -1,0 +1,162 @@
+// A world query's life, its scans and regions, and its filters.
+
+#include <quillora/platform/utility/Memory.h>
+#include <quillora/sdk/data/IPZDataImpl.h>
+#include <quillora/sdk/data/OpenProject.h>
+#include <quillora/sdk/filters/AttributeFilterConverter.h>
+#include <quillora/sdk/filters/AttributeFilters.h>
+#include <quillora/sdk/query/PZWorldQuery.h>
+
+namespace Kestrava::Quillora::SDK::Interface {
+namespace {
+
+uint64_t cacheSizeFor(uint64_t physicalMemory) {
+  constexpr uint64_t FourGiB = uint64_t{4} << 30;
+  return physicalMemory <= FourGiB ? PointCache::DefaultLimit : std::min(physicalMemory / 3, FourGiB);
+}
+
+template <class Filter>
+void appendClone(const Filter* filter, PZBuffer<Filter*>& filters) {
+  FilterPtr<Filter> clone = cloneOf(filter);
+  if (clone && filters.Append(clone.get())) std::ignore = clone.release();
+}
+
+template <class Filter>
+void freeAll(PZBuffer<Filter*>& filters) {
+  std::ranges::for_each(filters, FreeFilter());
+  filters.Reset();
+}
+
+}  // namespace
+
+PZWorldQuery::PZWorldQuery(IPZData* data, unsigned int queryId, IPZFilePathResolver* resolver, bool mergeLevels)
+    : data_(data), queryId_(queryId), mergeLevels_(mergeLevels) {
+  thread_.SetQuery(this);
+  if (!data || !data->isOpen()) return;
+
+  if (data->nativeV5()) {
+    state_ = data->getWorldObject();
+  } else {
+    PZCode code = PZCode::Failed;
+    ignoreClip_ = data->isIgnoreClip();
+    ownState_ = openProjectData(data->impl_->path, code, resolver, data->isLightWeight(), ignoreClip_);
+    state_ = ownState_.get();
+    if (!state_) return;
+    toGlobalFromWorld_ = state_->getToGlobalFromWorldTransform();
+    PZWorldQuery::GetBounds();
+  }
+
+  for (int index = 0; const PZScanInfo* scan = data->getScanInfo(index); ++index) {
+    PZWorldQuery::SetScanVisibleAt(index, scan->visible);
+  }
+  cloud().getCache().setLimit(cacheSizeFor(Memory::physicalSize()));
+}
+
+PZWorldQuery::~PZWorldQuery() {
+  thread_.Stop(true);
+  freeAll(spatialFilters_);
+  freeAll(attributeFilters_);
+}
+
+int PZWorldQuery::GetScanCount() const { return data_ ? data_->getScanCount() : 0; }
+
+PZScanInfo* PZWorldQuery::GetScanInfo(int index) const {
+  return data_ && data_->getScanInfo(index) ? &data_->impl_->scans[index] : nullptr;
+}
+
+PZBox PZWorldQuery::GetBounds() {
+  if (!state_) return {};
+  const std::scoped_lock lock(engineLock_, data_->impl_->boundsLock);
+  bool hasMoved = false;
+  for (int index = 0; index < cloud().getScanCount(); ++index) {
+    // Writing only what differs lets a host read the records while queries are made on other threads.
+    const VoxelTreeRunTime& scan = *cloud().getScanAt(index);
+    PZScanInfo* info = GetScanInfo(index);
+    if (!info || !scan.getId().starts_with(info->id) || info->boundingBox == scan.getTransformedBounds()) continue;
+    info->boundingBox = scan.getTransformedBounds();
+    hasMoved = true;
+  }
+  if (hasMoved) data_->updateExtents();
+  return cloud().getBoundingBox();
+}
+
+PZBox PZWorldQuery::GetVisibleVoxelExtents() {
+  const std::scoped_lock lock(engineLock_);
+  if (!state_) return {};
+  return guarded("APZQuery::GetVisibleVoxelExtents", {}, [&] { return getVisibleVoxelExtents(*currentCrop()); });
+}
+
+int PZWorldQuery::findScanIndex(const wchar_t* scanId) const {
+  for (int index = 0; state_ && scanId && index < cloud().getScanCount(); ++index) {
+    if (cloud().getScanAt(index)->getId() == scanId) return index;
+  }
+  return -1;
+}
+
+bool PZWorldQuery::IsScanVisible(int index) const {
+  const std::scoped_lock lock(engineLock_);
+  return state_ && cloud().getScanAt(index) && cloud().getScanAt(index)->isVisible();
+}
+
+bool PZWorldQuery::SetScanVisible(const wchar_t* scanId, bool visible) {
+  const int index = findScanIndex(scanId);
+  SetScanVisibleAt(index, visible);
+  return index >= 0;
+}
+
+void PZWorldQuery::SetScanVisibleAt(int index, bool visible) {
+  changeWhatIsShown([&] {
+    if (VoxelTreeRunTime* scan = cloud().getScanAt(index)) scan->setVisible(visible);
+  });
+}
+
+bool PZWorldQuery::IsRegionVisible(const wchar_t* regionId) const {
+  const std::scoped_lock lock(engineLock_);
+  return state_ && regionId && regions().isRegionVisible(regions().getLayerIndexById(regionId));
+}
+
+void PZWorldQuery::SetRegionVisible(const wchar_t* regionId, bool visible) {
+  if (regionId) changeWhatIsShown([&] { regions().setRegionVisible(regions().getLayerIndexById(regionId), visible); });
+}
+
+void PZWorldQuery::AddSpatialFilter(APZSpatialFilter* filter) {
+  if (filter) changeWhatIsShown([&] { appendClone(filter, spatialFilters_); });
+}
+
+void PZWorldQuery::AddAttributeFilter(APZAttributeFilter* filter) {
+  if (filter) changeWhatIsShown([&] { appendClone(filter, attributeFilters_); });
+}
+
+void PZWorldQuery::ClearSpatialFilters() {
+  thread_.Stop(true);
+  changeWhatIsShown([&] { freeAll(spatialFilters_); });
+}
+
+void PZWorldQuery::ClearAttributeFilters() {
+  changeWhatIsShown([&] { freeAll(attributeFilters_); });
+}
+
+bool PZWorldQuery::hasSpatialFilters() const {
+  const std::scoped_lock lock(engineLock_);
+  return !spatialFilters_.Empty();
+}
+
+bool PZWorldQuery::hasAttributeFilters() const {
+  const std::scoped_lock lock(engineLock_);
+  return !attributeFilters_.Empty();
+}
+
+const std::shared_ptr<const Crop>& PZWorldQuery::currentCrop() {
+  if (crop_) return crop_;
+
+  PZMultiAttributeFilter all(PZMultiAttributeFilter::Intersection);
+  for (const APZAttributeFilter* filter : attributeFilters_) all.addFilter(filter);
+  const AttributeFilterConverter converter(&all);
+  Crop crop;
+  for (VoxelTreeRunTime* scan : cloud().getAllScans()) {
+    crop.emplace_back(*scan, spatialFilters_, attributeFilters_.Empty() ? nullptr : &converter);
+  }
+  return crop_ = std::make_shared<const Crop>(std::move(crop));
+}
+
+}  // namespace Kestrava::Quillora::SDK::Interface

@@ -1,0 +1,91 @@
+// A world query's placement, cache and occlusion culling.
+
+#include <quillora/sdk/data/HostText.h>
+#include <quillora/sdk/query/PZWorldQuery.h>
+
+namespace Kestrava::Quillora::SDK::Interface {
+namespace {
+
+bool isNameKey(const wchar_t* key) { return key && key == std::wstring_view(L"Name"); }
+
+bool handOver(const std::wstring& name, wchar_t*& value) {
+  if (!name.empty()) value = copyForHost(name);
+  return !name.empty();
+}
+
+}  // namespace
+
+bool PZWorldQuery::GetOriginalCoordinateSystem(const wchar_t* key, wchar_t*& value) const {
+  return state_ && isNameKey(key) && guarded("APZQuery::GetOriginalCoordinateSystem", false, [&] {
+           std::wstring name;
+           return cloud().allScansHaveSameOriginalCoordinateSystem(name) && handOver(name, value);
+         });
+}
+
+bool PZWorldQuery::GetTargetCoordinateSystem(const wchar_t* key, wchar_t*& value) const {
+  const std::scoped_lock lock(engineLock_);
+  return state_ && isNameKey(key) && guarded("APZQuery::GetTargetCoordinateSystem", false, [&] {
+           return handOver(cloud().getTargetCoordinateSystem(), value);
+         });
+}
+
+PZCode PZWorldQuery::SetTargetCoordinateSystem(const wchar_t* key, const wchar_t* value) {
+  return isNameKey(key) ? SetTargetCoordinateSystemString(value) : PZCode::Failed;
+}
+
+PZCode PZWorldQuery::SetTargetCoordinateSystemString(const wchar_t* text) {
+  PZCode code = PZCode::Failed;
+  if (text) changeWhatIsShown([&] { code = cloud().setTargetCoordinateSystem(text); });
+  return code;
+}
+
+void PZWorldQuery::SetGeoReference(const double* xyz) {
+  if (xyz) changeWhatIsShown([&] { state_->setGeoReference(PZVector3d(xyz)); });
+}
+
+void PZWorldQuery::SetToGlobalFromWorld(const PZTransform& transform) {
+  changeWhatIsShown([&] {
+    toGlobalFromWorld_ = transform;
+    state_->setToGlobalFromWorld(transform);
+  });
+  GetBounds();
+}
+
+void PZWorldQuery::EnableGlobalTransformation(bool enable) {
+  if (enable) return SetToGlobalFromWorld(toGlobalFromWorld_);
+  changeWhatIsShown([&] { state_->setToGlobalFromWorld({}); });
+}
+
+unsigned long long PZWorldQuery::GetEngineValueA() const { return state_ ? cloud().getCache().getBytes() : 0; }
+unsigned long long PZWorldQuery::GetEngineValueB() const { return state_ ? cloud().getCache().getLimit() : 0; }
+
+void PZWorldQuery::SetLRUCacheSize(long long bytes) {
+  if (state_) cloud().getCache().setLimit(std::max(bytes, 0LL));
+}
+
+unsigned long long PZWorldQuery::FreeLRUCache() {
+  return state_ ? guarded("APZQuery::FreeLRUCache", 0, [&] { return cloud().freeLRUCache(); }) : 0;
+}
+
+bool PZWorldQuery::EnableOcclusionCulling(bool enable) {
+  const std::scoped_lock lock(engineLock_);
+  if (!state_ || (enable && !data_->getOccluderDevice())) return false;
+  cullsWithOccluders_ = enable && guarded("APZQuery::EnableOcclusionCulling", false, [&] {
+                          if (!occlusion_) {
+                            IOccluderTarget* target = data_->getOccluderTargetFactory()->createTarget();
+                            if (!target) return false;
+                            occlusion_.emplace(*target, data_->getOccluderDevice());
+                          }
+                          occlusion_->buildOccluders(currentCrop());
+                          return true;
+                        });
+  cullNeeded_ = true;
+  return cullsWithOccluders_ == enable;
+}
+
+bool PZWorldQuery::IsOcclusionCullingEnabled() const {
+  const std::scoped_lock lock(engineLock_);
+  return cullsWithOccluders_;
+}
+
+}  // namespace Kestrava::Quillora::SDK::Interface
