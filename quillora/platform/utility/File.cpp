@@ -4,6 +4,7 @@
 #include <quillora/platform/utility/PZStringUtils.h>
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -67,6 +68,34 @@ bool FileReader::read(uint64_t offset, void* target, size_t count) const {
   if (!protocol_) return file_.readAt(offset, target, count);
   return guarded("IPZFileProtocol::read", false, [&] { return protocol_->read(path_.c_str(), offset, target, count); });
 }
+
+// Readers take record locks and editors the other kind of lock, so that neither waits for the other.
+void FileReader::announce() const {
+  struct flock wholeFile = {.l_type = F_RDLCK};
+  if (file_) fcntl(file_.get(), F_OFD_SETLK, &wholeFile);
+}
+
+FileEditor::FileEditor(const std::wstring& path) {
+  if (Filesystem::protocolFor(path)) return;
+  FileDescriptor file(open(PZStringUtils::wstring2String(path).c_str(), O_RDWR | O_NONBLOCK | O_CLOEXEC));
+  while (file && flock(file.get(), LOCK_EX) != 0) {
+    if (errno != EINTR) return;
+  }
+  file_ = std::move(file);
+}
+
+bool FileEditor::hasReaders() const {
+  struct flock wholeFile = {.l_type = F_WRLCK};
+  return fcntl(file_.get(), F_OFD_GETLK, &wholeFile) != 0 || wholeFile.l_type != F_UNLCK;
+}
+
+void FileEditor::write(uint64_t offset, const void* source, size_t count) {
+  failed_ = failed_ || !file_.writeAt(offset, source, count);
+}
+
+void FileEditor::truncate(uint64_t size) { failed_ |= ftruncate(file_.get(), static_cast<off_t>(size)) != 0; }
+
+bool FileEditor::sync() { return !failed_ && fdatasync(file_.get()) == 0; }
 
 FileReplacer::FileReplacer(const std::wstring& path) : destination_(PZStringUtils::wstring2String(path)) {
   std::error_code absent;

@@ -45,11 +45,39 @@ class FileReader {
   /// Reads exactly `count` bytes or answers false.
   bool read(uint64_t offset, void* target, size_t count) const;
 
+  /// Makes this reader known to `FileEditor::hasReaders` for as long as it lives. It never waits.
+  void announce() const;
+
  private:
   std::wstring path_;
   IPZFileProtocol* protocol_ = nullptr;
   FileDescriptor file_;
   uint64_t size_ = 0;
+};
+
+/// Changes a file in place. Editors of one file, in any process, wait for each other.
+class FileEditor {
+ public:
+  /// A file that is read through the host's protocol does not open, because the protocol cannot write.
+  explicit FileEditor(const std::wstring& path);
+
+  bool isOpen() const { return bool(file_); }
+  uint64_t size() const { return file_.size(); }
+  bool read(uint64_t offset, void* target, size_t count) const { return file_.readAt(offset, target, count); }
+
+  /// Whether any process has an announced reader on the file; true when that cannot be told.
+  bool hasReaders() const;
+
+  /// A failure is remembered and reported by `sync`.
+  void write(uint64_t offset, const void* source, size_t count);
+  void truncate(uint64_t size);
+
+  /// Waits until all that was written is on the disk.
+  bool sync();
+
+ private:
+  FileDescriptor file_;
+  bool failed_ = false;
 };
 
 /// Writes a file beside its destination and publishes it by rename, so that a kill or a failure leaves the old file or

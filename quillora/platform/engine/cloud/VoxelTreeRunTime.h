@@ -29,8 +29,8 @@ class VoxelTreeRunTime final : public qoSceneNode {
   uint64_t getTotalAmountOfPoints() const { return file_->getDirectory()->state.pointCount; }
 
   /// `flag` is a `ScanFlag`.
-  bool has(uint32_t flag) const { return file_->getDescription().has(flag); }
-  bool isLidarData() const { return has(ScanFlag::Lidar); }
+  bool has(uint32_t flag) const { return file_->getFlags() & flag; }
+  bool isLidarData() const { return file_->getDescription().has(ScanFlag::Lidar); }
 
   /// What the project's regions and clips do to this scan.
   PointRules getRules() const;

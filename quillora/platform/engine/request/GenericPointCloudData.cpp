@@ -32,8 +32,8 @@ void GenericPointCloudData::prepare(uint64_t capacity, uint32_t attributes, cons
   inSomeScan_ = 0;
   inEveryScan_ = attributes;
   for (const VoxelTreeRunTime* scan : scans) {
-    inSomeScan_ |= attributes & scan->getFile().getDescription().flags;
-    inEveryScan_ &= scan->getFile().getDescription().flags;
+    inSomeScan_ |= attributes & scan->getFile().getFlags();
+    inEveryScan_ &= scan->getFile().getFlags();
   }
   size_ = 0;
   resize(0);

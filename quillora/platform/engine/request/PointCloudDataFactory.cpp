@@ -27,7 +27,8 @@ struct Share {
 
 class Request {
  public:
-  Request(const PointCriteria& criteria, double precision) : sieves_(makeSieves(criteria)), precision_(precision) {
+  Request(const PointCriteria& criteria, double precision, uint32_t attributes = 0)
+      : sieves_(makeSieves(criteria, attributes)), precision_(precision) {
     for (const PointSieve& sieve : sieves_) {
       for (const auto& candidate : sieve.getCandidates()) {
         shares_.push_back({&sieve, candidate, sieve.upperBound(candidate, precision)});
@@ -123,7 +124,7 @@ uint64_t percentOf(uint64_t total, double percentage) {
 
 std::unique_ptr<GenericPointCloudData> generatePointCloudData(const PointCriteria& criteria,
                                                               const PointDensity& density, uint32_t attributes) {
-  Request request(criteria, density.precision);
+  Request request(criteria, density.precision, attributes);
   const auto wanted = [&] { return std::min(percentOf(request.total(), density.percentage), density.maxCount); };
   if (!(density.percentage >= 100) || request.total() > density.maxCount ||
       request.pointsInDoubt() > MaxPointsInDoubt) {

@@ -71,12 +71,14 @@ void PointSieve::read(const ScanReader& reader, const Candidate& candidate, int 
   }
 }
 
-std::vector<PointSieve> makeSieves(const PointCriteria& criteria) {
+std::vector<PointSieve> makeSieves(const PointCriteria& criteria, uint32_t attributes) {
   std::vector<PointSieve> sieves;
   for (const VoxelTreeRunTime* scan : criteria.scans) {
     if (!criteria.includeHidden && !scan->isVisible()) continue;
     PointSieve sieve(criteria, *scan);
-    if (!sieve.getCandidates().empty()) sieves.push_back(std::move(sieve));
+    if (sieve.getCandidates().empty()) continue;
+    if (attributes & ScanFlag::Editable & ~scan->getFile().getFlags()) scan->getFile().refresh();
+    sieves.push_back(std::move(sieve));
   }
   return sieves;
 }

@@ -65,7 +65,8 @@ class PointSieve {
   std::vector<Candidate> candidates_;
 };
 
-/// One for each scan that may hold points that pass.
-std::vector<PointSieve> makeSieves(const PointCriteria& criteria);
+/// One for each scan that may hold points that pass. Where such a scan lacks one of `attributes`, which are
+/// `ScanFlag`s, its file is asked whether an edit has added it since.
+std::vector<PointSieve> makeSieves(const PointCriteria& criteria, uint32_t attributes);
 
 }  // namespace Kestrava::Quillora::SDK::Engine

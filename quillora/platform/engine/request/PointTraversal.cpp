@@ -3,7 +3,7 @@
 namespace Kestrava::Quillora::SDK::Engine {
 
 PointTraversal::PointTraversal(const PointCriteria& criteria, uint32_t attributes)
-    : scans_(criteria.scans), attributes_(attributes), sieves_(makeSieves(criteria)) {
+    : scans_(criteria.scans), attributes_(attributes), sieves_(makeSieves(criteria, attributes)) {
   for (const PointSieve& sieve : sieves_) {
     for (const auto& candidate : sieve.getCandidates()) stops_.push_back({&sieve, candidate});
   }

@@ -4,6 +4,7 @@
 #include <quillora/platform/engine/storage/PointRecords.h>
 
 #include <span>
+#include <utility>
 
 namespace Kestrava::Quillora::SDK::Engine {
 
@@ -36,6 +37,11 @@ class PointArray {
   /// Each is empty in an array of the other kind.
   std::span<const VoxelTerrestialPoint> terrestrial() const { return terrestrial_; }
   std::span<const VoxelLidarPoint> lidar() const { return lidar_; }
+
+  template <class Record>
+  std::span<const Record> as() const {
+    return std::get<std::span<const Record>>(std::pair(terrestrial(), lidar()));
+  }
 
   std::span<std::byte> bytes() {
     return visit([](auto points) { return std::as_writable_bytes(points); });

@@ -12,6 +12,9 @@ class PositionDecoder {
   PositionDecoder(const PZTransform& transform, const PZVector3d& corner)
       : map_(transform * PZTransform(PZRotationMatrix::fromScale({Millimetre, Millimetre, Millimetre}), corner)) {}
 
+  /// From a record's millimetres.
+  const PZTransform& getMap() const { return map_; }
+
   template <class Record>
   PZVector3d operator()(const Record& point) const {
     return map_ * point.template getMillimetres<double>();

@@ -97,9 +97,15 @@ std::shared_ptr<const ScanDirectory> ScanFile::getDirectory() const {
   return directory_;
 }
 
+void ScanFile::refresh() const {
+  FileReader file(path_);
+  refresh(file);
+}
+
 std::shared_ptr<const ScanDirectory> ScanFile::refresh(FileReader& file) const {
   for (int attempt = 0; attempt < ReadAttempts; ++attempt) {
     if (attempt > 0) file = FileReader(path_);
+    file.announce();
 
     ScanState state;
     readOrThrow(file, path_, 0, std::as_writable_bytes(std::span(&state, 1)));

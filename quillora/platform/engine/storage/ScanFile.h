@@ -45,6 +45,12 @@ class ScanFile {
   /// As it was when the file was last open.
   std::shared_ptr<const ScanDirectory> getDirectory() const;
 
+  /// The description's `ScanFlag`s, with those that edits had added when the file was last open.
+  uint32_t getFlags() const { return description_.flags | (getDirectory()->state.addedFlags & ScanFlag::Editable); }
+
+  /// Takes notice of what others have written back. Throws `ScanFileError`.
+  void refresh() const;
+
  private:
   friend class ScanReader;
 

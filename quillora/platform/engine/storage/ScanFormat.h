@@ -42,6 +42,9 @@ struct ScanFlag {
     Segments = 16,
     TimeStamps = 32,
     Lidar = 64,
+
+    /// The attributes that lie in the records, and so can be given to a scan that was built without them.
+    Editable = Color | Normals | Intensity | Classification,
   };
 };
 
@@ -108,9 +111,11 @@ struct ScanState {
   /// Of the directory with the pending entry in its place.
   uint64_t directoryChecksum = 0;
 
-  /// The entry of the container last written back. It overrides what the directory holds at that index.
+  /// The container last written back. `pending` overrides what the directory holds at that index.
   uint32_t pendingIndex = NothingPending;
-  uint32_t pendingPadding = 0;
+
+  /// The `ScanFlag`s of the attributes that edits have added.
+  uint32_t addedFlags = 0;
   ContainerEntry pending;
 
   std::array<char, 128> reserved{};
