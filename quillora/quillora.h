@@ -21,7 +21,7 @@
 #include <quillora/sdk/filters/PZPolySpatialFilter.h>
 #include <quillora/sdk/filters/PlaneSpatialFilters.h>
 #include <quillora/sdk/filters/SpatialFilterGeometryUtility.h>
-#include <quillora/sdk/points/IPZPointAccessor.h>
+#include <quillora/sdk/points/IPZPointCollection.h>
 #include <quillora/sdk/query/APZQuery.h>
 #include <quillora/sdk/query/PZQueryThread.h>
 #include <quillora/sdk/query/PZVisiblePointCloudReader.h>

@@ -1,9 +1,12 @@
 #pragma once
 
+#include <quillora/platform/baseapi/APZSelectionFilter.h>
 #include <quillora/sdk/data/IPZData.h>
+#include <quillora/sdk/points/IPZPointCollection.h>
 #include <quillora/sdk/query/IPZView.h>
 #include <quillora/sdk/query/IPZVisiblePointVisitor.h>
 #include <quillora/sdk/query/QueryCallbacks.h>
+#include <quillora/sdk/query/QueryRecords.h>
 
 namespace Kestrava::Quillora::SDK::Engine {
 class PZEngineState;
@@ -66,6 +69,43 @@ class QUILLORA_API APZQuery : public APZRefObject {
   /// Hands the visitor what is loaded of a view, or of all views for null. A `maxPoints` of 0 or more thins every
   /// container alike.
   virtual void FillPointCloudBuffer(IPZView* view, IPZVisiblePointVisitor* visitor, int maxPoints) = 0;
+
+  // Editing
+
+  /// Walks the points that `filter`, which may be null, keeps. Of each container it visits that `fraction`, evenly
+  /// spread. The host deletes it, before or after the query. It takes in hidden scans, and ignores the query's filters.
+  /// Do not change the visibility or the placement from another thread while it moves.
+  virtual IPZPointCollection* CreatePointCollection(APZSpatialFilter* filter, double fraction) = 0;
+
+  // Picking. It sees the loaded points that a view shows, and may run while the worker refines. Pixels count from the
+  // top left, and a rectangle is cut to the viewport. An unknown view gives false.
+
+  /// Picks with the view of this viewport size whose matrices are the most alike.
+  virtual bool GetIntersectionByCamera(const CameraViewParams& camera, int x, int y, int width, int height,
+                                       PZBuffer<PZIntersectionPixel>* pixels, bool nearestOnly) = 0;
+
+  /// Whether a point lies in the rectangle of a camera view. Appends to `pixels`, which may be null, the nearest point
+  /// of each pixel, row by row, or only the nearest of all.
+  virtual bool GetIntersection(IPZView* view, int x, int y, int width, int height,
+                               PZBuffer<PZIntersectionPixel>* pixels, bool nearestOnly) = 0;
+
+  /// With `segment`, only the largest group of picked points that hang together in space.
+  virtual bool GetIntersectionWithSegmentation(IPZView* view, int x, int y, int width, int height,
+                                               PZBuffer<PZIntersectionPixel>* pixels, bool nearestOnly,
+                                               bool segment) = 0;
+
+  /// Level 0 asks whether any shown point lies inside; level 1 whether, besides, none lies outside.
+  virtual bool GetIntersectionWithSelection(const APZSelectionFilter& selection, int level, void* viewId,
+                                            bool invert) = 0;
+  virtual bool GetIntersectionWithFilter(const APZSpatialFilter& filter, int level, void* viewId, bool invert) = 0;
+
+  /// Of the points between two pixel positions, in either order, the nearest to the camera or to `reference`. `point`
+  /// may be null, and gets three doubles.
+  virtual bool FindClosestPoint(IPZView* view, const float* corner1, const float* corner2, double* point) = 0;
+  virtual bool FindClosestPointTo(IPZView* view, const float* corner1, const float* corner2,
+                                  const PZVector3d* reference, double* point) = 0;
+
+  // The query itself
 
   /// Stops the worker and waits for it.
   virtual void StopThread() = 0;
@@ -147,6 +187,63 @@ class QUILLORA_API APZQuery : public APZRefObject {
   virtual const PZTransform& GetToGlobalFromWorld() const = 0;
   virtual void SetToGlobalFromWorld(const PZTransform& transform) = 0;
   virtual void EnableGlobalTransformation(bool enable) = 0;
+
+  // Scans and segments of points. A position belongs to the nearest stored point within 5 cm. Segment 65535 stands for
+  // none, and a `count` below 1 for all scans. A null pointer gives false.
+
+  /// `container` gets the `VoxelContainer*` from which a `PZVoxel` can be made.
+  virtual bool DetectPointScan(const PZVector3d* point, void** container) = 0;
+
+  /// Free `scanId` with `delete[]`.
+  virtual bool DetectPointScanId(const wchar_t** scanIds, int count, const PZVector3d* point, wchar_t** scanId) = 0;
+
+  /// This one answers for the `IPZData`.
+  virtual bool DetectPointBelonger(const PZVector3d& point, PZScanInfo& info) = 0;
+  virtual bool GetPointSegmentId(const PZIntersectionPixel* pixel, unsigned int* segment) = 0;
+  virtual bool CalcSegmentId(const wchar_t* scanId, const PZVector3d* point, int* segment) = 0;
+
+  /// -1 when the position has no stored point or its scan no segments, and 0 when no scan has one of the ids.
+  virtual int DetectPointSegmentId(const wchar_t** scanIds, int count, const PZVector3d* point) = 0;
+
+  /// As `IPZData::getPointDataBySegmentPointCount`, with this query's placement and visibility.
+  virtual bool GetPointDataBySegment(const wchar_t* scanId, IPZPointDataBuffer*& points, unsigned long long pointCount,
+                                     int segment, APZSpatialFilter* spatialFilter, APZAttributeFilter* attributeFilter,
+                                     unsigned int attributes, unsigned long long maxPoints) = 0;
+
+  /// These four give false for a point in no segment.
+  virtual bool GetPointSegmentInfo(const PZIntersectionPixel* pixel, unsigned int* segment, PZSegmentInfo* info) = 0;
+  virtual bool GetSegmentInfo(const wchar_t* scanId, const PZVector3d* point, int* segment, PZSegmentInfo* info) = 0;
+  virtual bool DetectPointSegmentInfo(const wchar_t** scanIds, int count, const PZVector3d* point, int* segment,
+                                      PZSegmentInfo* info) = 0;
+  virtual bool GetSegmentInfoAt(int scanIndex, int segment, PZSegmentInfo* info) = 0;
+
+  /// `points` gets a new buffer to release; one that it held before stays the host's. A `maxPoints` below 1 is no
+  /// limit.
+  virtual bool GetPointsInSegment(const wchar_t* scanId, int segment, IPZPointDataBuffer*& points, int maxPoints,
+                                  unsigned int attributes) = 0;
+
+  // Planes. `point` and `normal` get three doubles each, a point of the plane and its unit normal, and `inliers` the
+  // points that belong to it; after false all three are as they were. `angle` is how many degrees the surface around an
+  // inlier may lean against the plane, 0 for no limit. docs/picking-and-editing.md has the details.
+
+  /// `FitOrPropagatePlane` on what `GetPointsInSegment` gives.
+  virtual bool FitPlaneInSegment(const wchar_t* scanId, int segment, const PZVector3d* seed, double* point,
+                                 double* normal, PZBuffer<PZVector3d>& inliers, unsigned int maxPoints,
+                                 double tolerance, double angle) = 0;
+
+  /// `FitPlane`, or else `PropagatePlane`.
+  virtual bool FitOrPropagatePlane(IPZPointDataBuffer* points, const PZVector3d* seed, double* point, double* normal,
+                                   PZBuffer<PZVector3d>& inliers, double tolerance, double angle) = 0;
+
+  /// The plane at `seed`, as far as it reaches without meeting an edge or something that stands on it.
+  virtual bool PropagatePlane(IPZPointDataBuffer* points, const PZVector3d* seed, double* point, double* normal,
+                              PZBuffer<PZVector3d>& inliers, double angle) = 0;
+
+  /// The plane that most points lie on. False unless more than half of them are within `tolerance` metres of it.
+  virtual bool FitPlane(IPZPointDataBuffer* points, double* point, double* normal, PZBuffer<PZVector3d>& inliers,
+                        double tolerance, double angle) = 0;
+
+  // Hidden points and filters
 
   /// Whether a fill leaves out the points that are clipped, filtered or deleted, instead of flagging them.
   virtual bool GetSkipHiddenPoints() const = 0;

@@ -45,6 +45,35 @@ class PZProxyQuery final : public APZQuery {
   void FillPointCloudBuffer(IPZView* view, IPZVisiblePointVisitor* visitor, int maxPoints) override {
     world()->FillPointCloudBuffer(view, visitor, maxPoints);
   }
+  IPZPointCollection* CreatePointCollection(APZSpatialFilter* filter, double fraction) override {
+    return world()->CreatePointCollection(filter, fraction);
+  }
+  bool GetIntersectionByCamera(const CameraViewParams& camera, int x, int y, int width, int height,
+                               PZBuffer<PZIntersectionPixel>* pixels, bool nearestOnly) override {
+    return world()->GetIntersectionByCamera(camera, x, y, width, height, pixels, nearestOnly);
+  }
+  bool GetIntersection(IPZView* view, int x, int y, int width, int height, PZBuffer<PZIntersectionPixel>* pixels,
+                       bool nearestOnly) override {
+    return world()->GetIntersection(view, x, y, width, height, pixels, nearestOnly);
+  }
+  bool GetIntersectionWithSegmentation(IPZView* view, int x, int y, int width, int height,
+                                       PZBuffer<PZIntersectionPixel>* pixels, bool nearestOnly, bool segment) override {
+    return world()->GetIntersectionWithSegmentation(view, x, y, width, height, pixels, nearestOnly, segment);
+  }
+  bool GetIntersectionWithSelection(const APZSelectionFilter& selection, int level, void* viewId,
+                                    bool invert) override {
+    return world()->GetIntersectionWithSelection(selection, level, viewId, invert);
+  }
+  bool GetIntersectionWithFilter(const APZSpatialFilter& filter, int level, void* viewId, bool invert) override {
+    return world()->GetIntersectionWithFilter(filter, level, viewId, invert);
+  }
+  bool FindClosestPoint(IPZView* view, const float* corner1, const float* corner2, double* point) override {
+    return world()->FindClosestPoint(view, corner1, corner2, point);
+  }
+  bool FindClosestPointTo(IPZView* view, const float* corner1, const float* corner2, const PZVector3d* reference,
+                          double* point) override {
+    return world()->FindClosestPointTo(view, corner1, corner2, reference, point);
+  }
   void StopThread() override { world()->StopThread(); }
   unsigned int GetQueryId() const override { return world()->GetQueryId(); }
   void SetUpdateInterval(int interval) override { world()->SetUpdateInterval(interval); }
@@ -88,6 +117,64 @@ class PZProxyQuery final : public APZQuery {
   const PZTransform& GetToGlobalFromWorld() const override { return world()->GetToGlobalFromWorld(); }
   void SetToGlobalFromWorld(const PZTransform& transform) override { world()->SetToGlobalFromWorld(transform); }
   void EnableGlobalTransformation(bool enable) override { world()->EnableGlobalTransformation(enable); }
+  bool DetectPointScan(const PZVector3d* point, void** container) override {
+    return world()->DetectPointScan(point, container);
+  }
+  bool DetectPointScanId(const wchar_t** scanIds, int count, const PZVector3d* point, wchar_t** scanId) override {
+    return world()->DetectPointScanId(scanIds, count, point, scanId);
+  }
+  bool DetectPointBelonger(const PZVector3d& point, PZScanInfo& info) override {
+    return world()->DetectPointBelonger(point, info);
+  }
+  bool GetPointSegmentId(const PZIntersectionPixel* pixel, unsigned int* segment) override {
+    return world()->GetPointSegmentId(pixel, segment);
+  }
+  bool CalcSegmentId(const wchar_t* scanId, const PZVector3d* point, int* segment) override {
+    return world()->CalcSegmentId(scanId, point, segment);
+  }
+  int DetectPointSegmentId(const wchar_t** scanIds, int count, const PZVector3d* point) override {
+    return world()->DetectPointSegmentId(scanIds, count, point);
+  }
+  bool GetPointDataBySegment(const wchar_t* scanId, IPZPointDataBuffer*& points, unsigned long long pointCount,
+                             int segment, APZSpatialFilter* spatialFilter, APZAttributeFilter* attributeFilter,
+                             unsigned int attributes, unsigned long long maxPoints) override {
+    return world()->GetPointDataBySegment(scanId, points, pointCount, segment, spatialFilter, attributeFilter,
+                                          attributes, maxPoints);
+  }
+  bool GetPointSegmentInfo(const PZIntersectionPixel* pixel, unsigned int* segment, PZSegmentInfo* info) override {
+    return world()->GetPointSegmentInfo(pixel, segment, info);
+  }
+  bool GetSegmentInfo(const wchar_t* scanId, const PZVector3d* point, int* segment, PZSegmentInfo* info) override {
+    return world()->GetSegmentInfo(scanId, point, segment, info);
+  }
+  bool DetectPointSegmentInfo(const wchar_t** scanIds, int count, const PZVector3d* point, int* segment,
+                              PZSegmentInfo* info) override {
+    return world()->DetectPointSegmentInfo(scanIds, count, point, segment, info);
+  }
+  bool GetSegmentInfoAt(int scanIndex, int segment, PZSegmentInfo* info) override {
+    return world()->GetSegmentInfoAt(scanIndex, segment, info);
+  }
+  bool GetPointsInSegment(const wchar_t* scanId, int segment, IPZPointDataBuffer*& points, int maxPoints,
+                          unsigned int attributes) override {
+    return world()->GetPointsInSegment(scanId, segment, points, maxPoints, attributes);
+  }
+  bool FitPlaneInSegment(const wchar_t* scanId, int segment, const PZVector3d* seed, double* point, double* normal,
+                         PZBuffer<PZVector3d>& inliers, unsigned int maxPoints, double tolerance,
+                         double angle) override {
+    return world()->FitPlaneInSegment(scanId, segment, seed, point, normal, inliers, maxPoints, tolerance, angle);
+  }
+  bool FitOrPropagatePlane(IPZPointDataBuffer* points, const PZVector3d* seed, double* point, double* normal,
+                           PZBuffer<PZVector3d>& inliers, double tolerance, double angle) override {
+    return world()->FitOrPropagatePlane(points, seed, point, normal, inliers, tolerance, angle);
+  }
+  bool PropagatePlane(IPZPointDataBuffer* points, const PZVector3d* seed, double* point, double* normal,
+                      PZBuffer<PZVector3d>& inliers, double angle) override {
+    return world()->PropagatePlane(points, seed, point, normal, inliers, angle);
+  }
+  bool FitPlane(IPZPointDataBuffer* points, double* point, double* normal, PZBuffer<PZVector3d>& inliers,
+                double tolerance, double angle) override {
+    return world()->FitPlane(points, point, normal, inliers, tolerance, angle);
+  }
   bool GetSkipHiddenPoints() const override { return world()->GetSkipHiddenPoints(); }
   void SetSkipHiddenPoints(bool skip) override { world()->SetSkipHiddenPoints(skip); }
   PZBuffer<APZSpatialFilter*>* GetSpatialFilters() override { return world()->GetSpatialFilters(); }

@@ -57,6 +57,19 @@ class PZWorldQuery : public APZQuery {
 
   void FillPointCloudBuffer(IPZView* view, IPZVisiblePointVisitor* visitor, int maxPoints) override;
 
+  IPZPointCollection* CreatePointCollection(APZSpatialFilter* filter, double fraction) override;
+  bool GetIntersectionByCamera(const CameraViewParams& camera, int x, int y, int width, int height,
+                               PZBuffer<PZIntersectionPixel>* pixels, bool nearestOnly) override;
+  bool GetIntersection(IPZView* view, int x, int y, int width, int height, PZBuffer<PZIntersectionPixel>* pixels,
+                       bool nearestOnly) override;
+  bool GetIntersectionWithSegmentation(IPZView* view, int x, int y, int width, int height,
+                                       PZBuffer<PZIntersectionPixel>* pixels, bool nearestOnly, bool segment) override;
+  bool GetIntersectionWithSelection(const APZSelectionFilter& selection, int level, void* viewId, bool invert) override;
+  bool GetIntersectionWithFilter(const APZSpatialFilter& filter, int level, void* viewId, bool invert) override;
+  bool FindClosestPoint(IPZView* view, const float* corner1, const float* corner2, double* point) override;
+  bool FindClosestPointTo(IPZView* view, const float* corner1, const float* corner2, const PZVector3d* reference,
+                          double* point) override;
+
   void StopThread() override { thread_.Stop(true); }
   unsigned int GetQueryId() const override { return queryId_; }
 
@@ -113,6 +126,32 @@ class PZWorldQuery : public APZQuery {
   const PZTransform& GetToGlobalFromWorld() const override { return toGlobalFromWorld_; }
   void SetToGlobalFromWorld(const PZTransform& transform) override;
   void EnableGlobalTransformation(bool enable) override;
+
+  bool DetectPointScan(const PZVector3d* point, void** container) override;
+  bool DetectPointScanId(const wchar_t** scanIds, int count, const PZVector3d* point, wchar_t** scanId) override;
+  bool DetectPointBelonger(const PZVector3d& point, PZScanInfo& info) override;
+  bool GetPointSegmentId(const PZIntersectionPixel* pixel, unsigned int* segment) override;
+  bool CalcSegmentId(const wchar_t* scanId, const PZVector3d* point, int* segment) override;
+  int DetectPointSegmentId(const wchar_t** scanIds, int count, const PZVector3d* point) override;
+  bool GetPointDataBySegment(const wchar_t* scanId, IPZPointDataBuffer*& points, unsigned long long pointCount,
+                             int segment, APZSpatialFilter* spatialFilter, APZAttributeFilter* attributeFilter,
+                             unsigned int attributes, unsigned long long maxPoints) override;
+  bool GetPointSegmentInfo(const PZIntersectionPixel* pixel, unsigned int* segment, PZSegmentInfo* info) override;
+  bool GetSegmentInfo(const wchar_t* scanId, const PZVector3d* point, int* segment, PZSegmentInfo* info) override;
+  bool DetectPointSegmentInfo(const wchar_t** scanIds, int count, const PZVector3d* point, int* segment,
+                              PZSegmentInfo* info) override;
+  bool GetSegmentInfoAt(int scanIndex, int segment, PZSegmentInfo* info) override;
+  bool GetPointsInSegment(const wchar_t* scanId, int segment, IPZPointDataBuffer*& points, int maxPoints,
+                          unsigned int attributes) override;
+  bool FitPlaneInSegment(const wchar_t* scanId, int segment, const PZVector3d* seed, double* point, double* normal,
+                         PZBuffer<PZVector3d>& inliers, unsigned int maxPoints, double tolerance,
+                         double angle) override;
+  bool FitOrPropagatePlane(IPZPointDataBuffer* points, const PZVector3d* seed, double* point, double* normal,
+                           PZBuffer<PZVector3d>& inliers, double tolerance, double angle) override;
+  bool PropagatePlane(IPZPointDataBuffer* points, const PZVector3d* seed, double* point, double* normal,
+                      PZBuffer<PZVector3d>& inliers, double angle) override;
+  bool FitPlane(IPZPointDataBuffer* points, double* point, double* normal, PZBuffer<PZVector3d>& inliers,
+                double tolerance, double angle) override;
 
   bool GetSkipHiddenPoints() const override { return skipHiddenPoints_; }
   void SetSkipHiddenPoints(bool skip) override { skipHiddenPoints_ = skip; }
@@ -175,6 +214,13 @@ class PZWorldQuery : public APZQuery {
     crop_.reset();
     cullNeeded_ = true;
   }
+
+  /// The answer of `ask` for the sight of the view that `find` gives. Only `find` runs under the lock.
+  template <class Find, class Ask>
+  bool askShown(const char* operation, Find find, Ask ask);
+
+  VoxelTreeRunTime* scanById(const wchar_t* scanId) const;
+  ScanList scansByIds(const wchar_t** scanIds, int count) const;
 
   // Hold `engineLock_` for these.
   const ViewConverter* findView(const IPZView* view) const;

@@ -165,6 +165,19 @@ TEST_F(RegionsAndClips, TheLastLayerWinsDeletionBeatsAllAndTheFlagsSwitchThemOff
   EXPECT_EQ(data->getRegionCount(), 2);
 }
 
+TEST_F(RegionsAndClips, ACollectionWalksWhatIsShownAndNeverRemovesTheRest) {
+  open(segmentListXml(layerXml("hidden", 1, false, TreeXml::leaf(Rectangle)), clipSetXml(clipNodeXml({Slab}, true)),
+                      TreeXml::leaf(Lasso)));
+  const PZAutoPtr<APZQuery> query = data->createQuery();
+  const std::unique_ptr<IPZPointCollection> points(query->CreatePointCollection(nullptr, 1));
+  while (points->MoveNext()) points->GetCurrentPoint()->SetFiltered(true);
+  EXPECT_FALSE(points->Commit()) << "no point is left to go to";
+
+  const Rule isKept = [](auto& d, auto&) { return inRectangle(d) || !inSlab(d) || inLasso(d); };
+  model.getPointCloudProject().setLightWeight(true);
+  EXPECT_EQ(request(*data).ids(), idsWhere(isKept));
+}
+
 TEST_F(RegionsAndClips, AHostLearnsOfEachRegion) {
   std::string layers = layerXml("first", 7, true, TreeXml::leaf(multiXml(Rectangle)));
   layers +=

@@ -1,0 +1,139 @@
+#include <quillora/platform/utility/Guard.h>
+#include <quillora/sdk/points/ProjectPointCollection.h>
+
+namespace Kestrava::Quillora::SDK::Interface {
+namespace {
+
+using Id = unsigned long long;
+constexpr Id IdsPerContainer = MaxContainerPoints;
+constexpr Id IdsPerScan = IdsPerContainer * MaxContainerCount;
+
+void release(VoxelContainer& container) { container.unloadAbove(container.getRequestedLevel()); }
+
+}  // namespace
+
+ProjectPointCollection::ProjectPointCollection(PointCloudProject& project, const APZSpatialFilter* filter,
+                                               double fraction, PZAutoPtr<APZRefObject> owner)
+    : owner_(std::move(owner)),
+      project_(project),
+      filter_(filter ? filter->clone() : nullptr),
+      fraction_(fraction > 0 ? std::min(fraction, 1.0) : 0) {}
+
+ProjectPointCollection::~ProjectPointCollection() { leave(); }
+
+bool ProjectPointCollection::Reset() {
+  leave();
+  place_ = {};
+  scope_.reset();
+  return MoveNext();
+}
+
+bool ProjectPointCollection::MoveNext() {
+  return guarded("IPZPointCollection::MoveNext", false, [&] {
+    return (visit_ && visit_->moveToFirstFrom(visit_->getPointIndex() + 1)) || moveToNextContainer();
+  });
+}
+
+bool ProjectPointCollection::moveToNextContainer() {
+  while (!IsDone()) {
+    VoxelContainer* container = containerAt(place_);
+    if (!container) {
+      place_ = {place_.scan + 1, 0};
+      continue;
+    }
+    if (!visit_ && isInScope(*container)) {
+      visit_ = beginVisit(place_, true);
+      if (visit_->moveToFirstFrom(0)) return true;
+    }
+    if (visit_) release(*container);
+    leave();
+    ++place_.container;
+  }
+  return false;
+}
+
+bool ProjectPointCollection::MoveTo(Id id) {
+  const Place place{static_cast<int>(id / IdsPerScan), static_cast<int>(id % IdsPerScan / IdsPerContainer)};
+  return guarded("IPZPointCollection::MoveTo", false, [&] { return moveTo(place, id % IdsPerContainer); });
+}
+
+bool ProjectPointCollection::moveTo(const Place& place, uint32_t point) {
+  VoxelContainer* container = containerAt(place);
+  if (!container || !container->getScan().isVisible()) return false;
+  const bool isCurrent = visit_ && place == place_;
+  if (isCurrent && visit_->moveTo(point)) return true;
+  if (!isInScope(*container)) return false;
+
+  // Marks can be taken back until they are applied, so their container counts as being in memory.
+  const bool hasMarks = marks_.contains(place);
+  std::unique_ptr<ContainerVisit> next = beginVisit(place, hasMarks);
+  if (hasMarks) release(*container);
+  if (!next->moveTo(point)) return false;
+
+  leave();
+  // More of the container has been loaded since it was entered, and the new copy lacks the changes just written.
+  if (isCurrent) return moveTo(place, point);
+  visit_ = std::move(next);
+  place_ = place;
+  return true;
+}
+
+Id ProjectPointCollection::GetCurrentId() const {
+  return place_.scan * IdsPerScan + place_.container * IdsPerContainer + (visit_ ? visit_->getPointIndex() : 0);
+}
+
+bool ProjectPointCollection::Commit() {
+  leave(true);
+  for (auto& [place, removed] : std::exchange(marks_, {})) {
+    write(place, {.pointCount = static_cast<uint32_t>(removed.size()), .removed = std::move(removed)});
+  }
+  const bool isAllWritten = !std::exchange(hasLostEdits_, false);
+  return Reset() && isAllWritten;
+}
+
+VoxelContainer* ProjectPointCollection::containerAt(const Place& place) const {
+  VoxelTreeRunTime* scan = project_.getScanAt(place.scan);
+  return scan ? scan->getVoxelContainerAt(place.container) : nullptr;
+}
+
+bool ProjectPointCollection::isInScope(const VoxelContainer& container) {
+  if (!scope_ || &scope_->scan != &container.getScan()) {
+    scope_ = std::make_shared<ScanScope>(container.getScan(), filter_.get());
+  }
+  return scope_->judge(container.getTightBox()) != APZSpatialFilter::Outside;
+}
+
+std::unique_ptr<ContainerVisit> ProjectPointCollection::beginVisit(const Place& place, bool load) {
+  VoxelContainer& container = *containerAt(place);
+  const std::scoped_lock lock(container.getMutex());
+  if (load) {
+    guarded("loading a container",
+            [&] { container.loadLevel(MaxLevelCount, ScanReader(container.getScan().getFile())); });
+  }
+  auto visit = std::make_unique<ContainerVisit>(scope_, container, fraction_);
+  if (const auto marks = marks_.find(place); marks != marks_.end() && !visit->restoreMarks(marks->second)) {
+    logFailure("marking points", "someone else has removed points from their container");
+    marks_.erase(marks);
+    hasLostEdits_ = true;
+  }
+  return visit;
+}
+
+void ProjectPointCollection::leave(bool applyMarks) {
+  if (!visit_) return;
+  hasLostEdits_ |= !guarded("leaving a container", [&] {
+    ContainerEdit edit = std::exchange(visit_, nullptr)->takeEdit();
+    marks_.erase(place_);
+    if (!applyMarks && !edit.removed.empty()) marks_[place_] = std::exchange(edit.removed, {});
+    if (!edit.changed.empty() || !edit.removed.empty()) write(place_, edit);
+  });
+}
+
+void ProjectPointCollection::write(const Place& place, const ContainerEdit& edit) {
+  VoxelContainer& container = *containerAt(place);
+  const ScanFile& file = container.getScan().getFile();
+  hasLostEdits_ |= !guarded("writing a container back", [&] { writeBack(file, place.container, edit); });
+  guarded("reloading a container", [&] { container.loadLevel(VoxelContainer::NoLevel, ScanReader(file)); });
+}
+
+}  // namespace Kestrava::Quillora::SDK::Interface

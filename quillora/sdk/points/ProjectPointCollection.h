@@ -1,0 +1,62 @@
+#pragma once
+
+#include <quillora/platform/engine/cloud/PointCloudProject.h>
+#include <quillora/sdk/data/APZRefObject.h>
+#include <quillora/sdk/data/PZAutoPtr.h>
+#include <quillora/sdk/points/ContainerVisit.h>
+#include <quillora/sdk/points/IPZPointCollection.h>
+
+#include <map>
+
+namespace Kestrava::Quillora::SDK::Interface {
+
+/// Holds one container's points, and one bit for each point of the containers that have marks for removal.
+class ProjectPointCollection final : public IPZPointCollection {
+ public:
+  /// `filter` may be null, and is in the host's frame. `fraction` is the share of each container's points that is
+  /// visited, coarsest first. `owner` is whatever keeps the project alive.
+  ProjectPointCollection(PointCloudProject& project, const APZSpatialFilter* filter, double fraction,
+                         PZAutoPtr<APZRefObject> owner = {});
+  ~ProjectPointCollection() override;
+
+  bool Reset() override;
+  bool MoveNext() override;
+  bool IsDone() const override { return place_.scan >= project_.getScanCount(); }
+  bool MoveTo(unsigned long long id) override;
+  unsigned long long GetCurrentId() const override;
+  IPZPointAccessor* GetCurrentPoint() override { return visit_ ? visit_->getAccessor() : nullptr; }
+  bool Commit() override;
+
+ private:
+  struct Place {
+    int scan = 0;
+    int container = 0;
+    auto operator<=>(const Place&) const = default;
+  };
+
+  /// Null when there is none.
+  VoxelContainer* containerAt(const Place& place) const;
+  bool isInScope(const VoxelContainer& container);
+
+  /// Of a container that has just been found in scope.
+  std::unique_ptr<ContainerVisit> beginVisit(const Place& place, bool load);
+  bool moveToNextContainer();
+  bool moveTo(const Place& place, uint32_t point);
+
+  /// Writes the changes to the current container. Its marks are kept for later, unless they are to be applied too.
+  void leave(bool applyMarks = false);
+  void write(const Place& place, const ContainerEdit& edit);
+
+  PZAutoPtr<APZRefObject> owner_;
+  PointCloudProject& project_;
+  SpatialFilterPtr filter_;
+  double fraction_;
+
+  std::shared_ptr<const ScanScope> scope_;
+  Place place_;
+  std::unique_ptr<ContainerVisit> visit_;
+  std::map<Place, std::vector<bool>> marks_;
+  bool hasLostEdits_ = false;
+};
+
+}  // namespace Kestrava::Quillora::SDK::Interface
