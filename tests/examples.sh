@@ -13,6 +13,10 @@ grep -q 'lidar, 1 voxels, colours' out
 grep -qF '(1.000, 2.000, 3.000) to (4.000, 5.000, 6.500)' out
 grep -qE 'traversal: +2 points' out
 
+quillora-view a.pzs a.png >out
+grep -q "2 of 2 points" out
+grep -qa PNG a.png
+
 fails() { if "$@" 2>complaint; then false; else [[ $? == 1 ]]; fi; }
 printf '1 2 3\n1 2 3x\n' | fails quillora-import - b.pzs
 grep -q 'line 2' complaint

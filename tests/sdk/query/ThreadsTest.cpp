@@ -1,0 +1,227 @@
+#include "tests/support/Views.h"
+
+#include <latch>
+#include <random>
+#include <semaphore>
+#include <thread>
+
+namespace Kestrava::Tests {
+namespace {
+
+TEST(WorkerThread, LosesNoStartAndSetsItsFlagBeforeItWaits) {
+  struct Worker : APZWorkerThread {
+    ~Worker() override { Stop(true); }
+    void Task() override {
+      entered.release();
+      if (++runs == 1) return mayLeave.acquire();
+      while (!std::atomic_ref(const_cast<bool&>(StopRequested()))) std::this_thread::yield();
+    }
+    std::counting_semaphore<> entered{0}, mayLeave{0};
+    int runs = 0;
+  } worker;
+
+  EXPECT_TRUE(worker.Start());
+  worker.entered.acquire();
+  EXPECT_FALSE(worker.Start());
+  worker.mayLeave.release();
+  worker.entered.acquire();
+  worker.Stop(true);
+  EXPECT_EQ(worker.runs, 2);
+  EXPECT_FALSE(worker.IsRunning());
+}
+
+class Queries : public Test {
+ protected:
+  static std::vector<bool> flagsOfUpdate(APZQuery& query) {
+    PZBuffer<bool> flags;
+    query.Update(true, -1, &flags, true);
+    return std::vector<bool>(flags.begin(), flags.end());
+  }
+
+  static Query cloneOf(APZQuery& query) {
+    Query clone = query.Clone();
+    clone->DecRefCount();
+    return clone;
+  }
+
+  TempFolder folder;
+  Cloud cloud = Cloud::random(3000, {{-8, -8, 0}, {8, 8, 1}});
+  Data data = new IPZData(cloud.write(folder / L"scan.pzs").c_str());
+  PZPlaneSpatialFilter east{std::array{1.0, 0.0, 0.0, 0.0005}.data()};
+  size_t eastCount = cloud.idsWhere([this](size_t i) { return cloud.positions[i].x >= 0; }).size();
+  int a = 0, b = 0;
+  PZUniformView viewA{31, &a}, viewB{31, &b}, coarseA{1, &a};
+  Progress progress;
+  Query query = data->createQuery();
+};
+
+TEST_F(Queries, EveryChangeOfAViewEndsWithProgressOne) {
+  query->SetObserver(&progress);
+  query->AddView(&viewA);
+  for (int round = 0; round < 300; ++round) {
+    query->ReplaceViewAt(0, round % 3 ? &viewA : &coarseA);
+    query->Update(round % 2, -1, nullptr, false);
+    progress.waitForComplete(&a);
+  }
+
+  PZUniformView blind(0, &b);
+  query->AddView(&blind);
+  query->Update(false, -1, nullptr, false);
+  progress.waitForComplete(&b);
+  EXPECT_EQ(Fill(*query, &blind).calls, "()");
+  query = nullptr;
+}
+
+TEST_F(Queries, AnUpdateFlagsTheViewsThatChangedInEachProxysOrder) {
+  const Query clone = cloneOf(*query);
+  query->AddView(&viewA);
+  clone->AddView(&viewB);
+  EXPECT_THAT(flagsOfUpdate(*clone), ElementsAre(true));
+  EXPECT_THAT(flagsOfUpdate(*query), ElementsAre(false));
+  query->ReplaceView(&viewA, &coarseA);
+  EXPECT_FALSE(query->IsViewComplete(&coarseA));
+  EXPECT_THAT(flagsOfUpdate(*clone), ElementsAre(false));
+
+  query->RemoveView(&coarseA);
+  EXPECT_EQ(Fill(*clone, &viewB).shown.size(), 3000u) << "a view keeps its own points when one before it goes";
+  clone->AddSpatialFilter(&east);
+  flagsOfUpdate(*clone);
+  clone->ClearSpatialFilters();
+  EXPECT_THAT(flagsOfUpdate(*clone), ElementsAre(true));
+}
+
+TEST_F(Queries, AChangeDetachesAProxyWithItsViewsAndSpatialFilters) {
+  PZIntensityAttributeFilter nothing(1, 0);
+  query->AddSpatialFilter(&east);
+  query->AddAttributeFilter(&nothing);
+  query->AddView(&viewA);
+  const Query clone = cloneOf(*query);
+  clone->AddView(&viewB);
+  clone->SetScanVisibleAt(0, true);
+  EXPECT_EQ(clone->GetEngineState(), query->GetEngineState());
+
+  clone->ClearAttributeFilters();
+  EXPECT_NE(clone->GetEngineState(), query->GetEngineState());
+  flagsOfUpdate(*query);
+  flagsOfUpdate(*clone);
+  EXPECT_EQ(Fill(*query, &viewA).shown.size(), 0u);
+  EXPECT_EQ(Fill(*clone, &viewB).shown.size(), eastCount);
+  EXPECT_EQ(Fill(*query, &viewB).calls, "");
+}
+
+TEST_F(Queries, NothingOfAProxyIsCalledOnceItIsGoneOrHasReplacedIt) {
+  auto observer = std::make_unique<Progress>();
+  auto view = std::make_unique<PZUniformView>(3, &a);
+  query->SetObserver(observer.get());
+  query->AddView(view.get());
+  const Query sharing = cloneOf(*query), detached = cloneOf(*query);
+  detached->AddSpatialFilter(&east);
+  const auto showB = [&](APZQuery& other) {
+    other.AddView(&viewB);
+    flagsOfUpdate(other);
+    other.RemoveView(&viewB);
+  };
+  showB(*detached);
+  const size_t heard = observer->count(&b);
+  EXPECT_GT(heard, 0u);
+
+  query->SetObserver(&progress);
+  showB(*detached);
+  EXPECT_EQ(observer->count(&b), heard);
+
+  query = nullptr;
+  observer = nullptr;
+  view = nullptr;
+  showB(*sharing);
+  showB(*detached);
+  EXPECT_EQ(progress.count(&b), 0u);
+}
+
+TEST_F(Queries, TheLastReferenceMayGoInsideANotification) {
+  std::latch updated(1);
+  APZQuery* raw = data->createQuery();
+  raw->IncRefCount();
+  query = nullptr;
+  data = nullptr;
+  progress.onNotify = [&] {
+    updated.wait();
+    raw->DecRefCount();
+  };
+  raw->SetObserver(&progress);
+  raw->AddView(&viewA);
+  raw->AddView(&viewB);
+  raw->Update(true, -1, nullptr, false);
+  updated.count_down();
+  progress.waitForComplete(&a);
+  EXPECT_EQ(progress.count(&b), 0u);
+}
+
+TEST_F(Queries, TheLoggerHearsOnlyWhileCountingIsOn) {
+  struct Logger : IPZEventLogger {
+    void OnLoadingStarted(APZQuery*) override { story += "loading "; }
+    void OnLoadingCompleted(APZQuery*) override { story += "loaded "; }
+    void OnThreadStarted(APZQuery*) override { story += "start "; }
+    void OnThreadStopped(APZQuery*) override { story += "stop "; }
+    std::string story;
+  } logger;
+  query->SetEventLogger(&logger);
+  query->AddView(&coarseA);
+  flagsOfUpdate(*query);
+  EXPECT_EQ(query->GetLoadedPointCount(&a), 0u);
+
+  query->EnablePerfCount();
+  for (int round = 0; round < 2; ++round) {
+    query->ReplaceViewAt(0, &viewA);
+    flagsOfUpdate(*query);
+  }
+  flagsOfUpdate(*query);
+  EXPECT_EQ(logger.story, "loading start loaded stop start loaded stop ");
+  EXPECT_EQ(query->GetLoadedPointCount(&a), 3000u);
+  query = nullptr;
+}
+
+TEST_F(Queries, ManyThreadsAtOnceAllEndComplete) {
+  query->SetUpdateInterval(0);
+  query->SetLRUCacheSize(1000);
+  const auto host = [&](unsigned seed) {
+    std::minstd_rand random(seed);
+    Progress heard;
+    std::unique_ptr<IPZView> view = std::make_unique<PZUniformView>(1, &heard);
+    Query own;
+    bool isFiltered = false;
+    for (int step = 0; step < 250; ++step) {
+      const unsigned choice = own ? random() % 10 : 0;
+      if (choice == 0) {
+        own = nullptr;
+        own = cloneOf(*query);
+        isFiltered = false;
+        own->SetObserver(&heard);
+        own->AddView(view.get());
+      } else if (choice == 1) {
+        (isFiltered = !isFiltered) ? own->AddSpatialFilter(&east) : own->ClearSpatialFilters();
+      } else if (choice < 6) {
+        auto moved = std::make_unique<PZCameraView>(lookAt({double(random() % 20), 5, 3}, {}, {0, 0, 1}),
+                                                    PZProjection::perspective(1, 1, 0.1, 99), 200, 200, 1, &heard);
+        own->ReplaceView(view.get(), moved.get());
+        view = std::move(moved);
+      } else {
+        Fill(*own, view.get());
+        own->FreeLRUCache();
+      }
+      own->Update(random() % 2, -1, nullptr, false);
+    }
+
+    PZUniformView last(31, &last);
+    own->ReplaceView(view.get(), &last);
+    own->Update(false, -1, nullptr, false);
+    heard.waitForComplete(&last);
+    EXPECT_TRUE(own->IsViewComplete(&last));
+    EXPECT_EQ(Fill(*own, &last).shown.size(), isFiltered ? eastCount : 3000u);
+    own = nullptr;
+  };
+  std::vector<std::jthread> hosts;
+  for (unsigned seed = 1; seed <= 4; ++seed) hosts.emplace_back(host, seed);
+}
+
+}  // namespace
+}  // namespace Kestrava::Tests
