@@ -11,6 +11,7 @@
 #include <cerrno>
 #include <filesystem>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <vector>
 
@@ -30,6 +31,11 @@ class ArchiveSource {
   ~ArchiveSource() { zip_error_fini(&error_); }
 
   Archive open() {
+    // libzip calls `mktime` for each entry. The C library's own lock on the time zone is one that a thread sanitizer
+    // cannot see, so a host that uses one would be told of a race.
+    static std::mutex timeZoneMutex;
+    const std::scoped_lock lock(timeZoneMutex);
+
     zip_source_t* source = zip_source_function_create(serve, this, &error_);
     Archive archive(source ? zip_open_from_source(source, ZIP_RDONLY, &error_) : nullptr, zip_discard);
     if (!archive) zip_source_free(source);
