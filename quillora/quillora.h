@@ -12,7 +12,10 @@
 #include <quillora/platform/common/PZUUID.h>
 #include <quillora/platform/engine/storage/ScanBuilder.h>
 #include <quillora/platform/utility/IPZFileProtocol.h>
+#include <quillora/project/viewstate/ViewStateManager.h>
 #include <quillora/sdk/data/IPZData.h>
+#include <quillora/sdk/data/PZAssetCollection.h>
+#include <quillora/sdk/data/PZFilePathResolver.h>
 #include <quillora/sdk/data/PZThreadLock.h>
 #include <quillora/sdk/filters/AttributeFilters.h>
 #include <quillora/sdk/filters/CombinedSpatialFilters.h>

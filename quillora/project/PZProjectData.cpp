@@ -3,6 +3,7 @@
 #include <quillora/platform/utility/Filesystem.h>
 #include <quillora/platform/utility/PZLog.h>
 #include <quillora/project/PZProjectData.h>
+#include <quillora/projectfile/loading/ProjectDocument.h>
 
 namespace Kestrava::Brimvale::Project {
 namespace {
@@ -22,6 +23,9 @@ bool fileUnder(PZProjectData::NodeList<Kind>& list, std::unique_ptr<qoSceneNode>
 
 }  // namespace
 
+PZProjectData::PZProjectData() = default;
+PZProjectData::~PZProjectData() = default;
+
 VoxelTreeRunTime* PZProjectData::openScanFile(const std::wstring& path, PZCode& code) {
   if (Filesystem::lowercaseExtension(path) != L".pzs") return nullptr;
   auto loaded = std::make_unique<VoxelTreeRunTime>(this);
@@ -40,6 +44,11 @@ bool PZProjectData::clear() {
   limitBoxes_.clear();
   setActiveLimitBox(&addLimitBox());
   getPointSelectionManager().clearAllSelectionsAndLayers();
+  viewStates_.clearViewStates();
+  for (qoColorRamp& ramp : colorRamps_) ramp.resetRangeValue();
+  assets_.clear();
+  navigator_.reset();
+  document_.reset();
   transformedScanBounds_.clear();
   setGeoReference({});
   setToGlobalFromWorld({});
@@ -73,6 +82,7 @@ void PZProjectData::setToGlobalFromWorld(const PZTransform& transform) {
 }
 
 void PZProjectData::onPlacementChanged() {
+  viewStates_.transformBy(getWorldCoordInfo().getPlacement());
   for (const auto& node : otherNodes_) node->updateBoundingBox();
   updateBounds();
 }

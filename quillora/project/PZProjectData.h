@@ -1,8 +1,14 @@
 #pragma once
 
 #include <quillora/platform/engine/PZEngineState.h>
+#include <quillora/platform/engine/scene/qoColorRamp.h>
+#include <quillora/project/PZAssetInfo.h>
+#include <quillora/project/navigator/NavigatorTree.h>
+#include <quillora/project/viewstate/ViewStateManager.h>
 
 namespace Kestrava::Brimvale::Project {
+
+class ProjectDocument;
 
 /// The state of one open project. It takes no locks: a query reads it under its own.
 class PZProjectData : public PZEngineState {
@@ -10,9 +16,19 @@ class PZProjectData : public PZEngineState {
   template <class Node>
   using NodeList = std::vector<std::unique_ptr<Node>>;
 
+  PZProjectData();
+  ~PZProjectData() override;
+
   /// Loads a scan file as a scan of the project. Null when that fails, with the reason in `code`; a path that does not
   /// end in ".pzs" leaves `code` as it was.
   VoxelTreeRunTime* openScanFile(const std::wstring& path, PZCode& code);
+
+  /// Replaces all that the model holds by what the document describes, and sets the units of the process. The document
+  /// that is loaded already changes nothing. `PZCode::ScanFilesMissing` is a success without those scans.
+  PZCode loadDocument(const ProjectDocument& document);
+
+  /// What the model remembers of the document that it loaded; null when there is none.
+  const ProjectDocument* getDocument() const { return document_.get(); }
 
   /// Back to an empty project, with one limit box that is active and not visible.
   bool clear();
@@ -25,6 +41,19 @@ class PZProjectData : public PZEngineState {
 
   const NodeList<qoLimitBox>& getLimitBoxes() const { return limitBoxes_; }
   const NodeList<qoSceneNode>& getOtherSceneNodes() const { return otherNodes_; }
+
+  ViewStateManager& getViewStateManager() { return viewStates_; }
+  const std::vector<PZAssetInfo>& getAssets() const { return assets_; }
+
+  /// Empty when the project has no navigator.
+  const std::optional<NavigatorTree>& getNavigatorTree() const { return navigator_; }
+
+  /// Ramps outlive `clear`, which only resets their ranges.
+  const std::deque<qoColorRamp>& getColorRamps() const { return colorRamps_; }
+  void setColorRampRange(float min, float max);
+
+  /// Fills the ramp with the record's name, or a new one, and makes it the active ramp.
+  void applyColorRamp(const ColorRampNode& record);
 
   /// Both move all that is placed in the world. A change too small to matter is ignored.
   void setGeoReference(const PZVector3d& geoReference);
@@ -47,11 +76,19 @@ class PZProjectData : public PZEngineState {
                   float width) const;
 
  private:
+  /// Expects the empty project that `clear` leaves.
+  PZCode buildScene(const ProjectDocument& document);
+
   /// Has everything follow a change of the project's placement.
   void onPlacementChanged();
 
   NodeList<qoLimitBox> limitBoxes_;
   NodeList<qoSceneNode> otherNodes_;
+  ViewStateManager viewStates_;
+  std::deque<qoColorRamp> colorRamps_;
+  std::vector<PZAssetInfo> assets_;
+  std::optional<NavigatorTree> navigator_;
+  std::unique_ptr<ProjectDocument> document_;
   bool antialiased_ = true;
   PZBox transformedScanBounds_;
 };

@@ -19,6 +19,9 @@ class CxmlParser : public CxmlTranscoder {
   /// A parse fails when its tree would take more memory than about this.
   static constexpr size_t MaxTreeBytes = size_t{1} << 30;
 
+  /// Xerces holds a whole comment or attribute value in memory, several times its size, before it reports anything.
+  static constexpr uint64_t MaxFileBytes = MaxTreeBytes / 4;
+
   /// True when the file is well-formed. Nothing but that file is read: no entity, no DTD, no address. Nothing is
   /// thrown, and after a failure the document keeps what was built so far.
   bool Parse(const std::wstring& path, CxmlDocument* document);

@@ -22,9 +22,6 @@ struct XercesLifetime {
   ~XercesLifetime() { XMLPlatformUtils::Terminate(); }
 };
 
-/// Xerces holds a whole comment or attribute value in memory, several times its size, before it reports anything.
-constexpr uint64_t MaxFileBytes = CxmlParser::MaxTreeBytes / 4;
-
 /// Xerces keeps a few blocks of memory for each distinct tag name and for each attribute of the tag that it is reading.
 /// Their number gives away a flood of either, long before a handler hears of it.
 class CountedMemory final : public MemoryManager {
@@ -58,7 +55,7 @@ class FileStream final : public BinInputStream {
 
   XMLSize_t readBytes(XMLByte* target, XMLSize_t capacity) override {
     const size_t count = std::min<uint64_t>(capacity, file_.size() - position_);
-    if (position_ > MaxFileBytes) throw std::length_error("the file is too large");
+    if (position_ > CxmlParser::MaxFileBytes) throw std::length_error("the file is too large");
     if (memory_.isFlooded()) throw std::length_error("the file has too many distinct names");
     unreadable_ = unreadable_ || !file_.read(position_, target, count);
 

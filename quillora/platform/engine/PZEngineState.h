@@ -7,6 +7,7 @@
 
 namespace Kestrava::Quillora::SDK::Engine {
 
+class qoColorRamp;
 class qoHardwareRenderer;
 
 /// All that the engine holds of one open project.
@@ -34,17 +35,20 @@ class PZEngineState {
 
   qoViewport& getActiveViewport() { return viewport_; }
 
-  /// All three may be null. The state owns neither the limit box nor the renderer.
+  /// Each may be null. Of these the state owns only the camera.
   qoCamera* getActiveCamera() const { return viewport_.getCamera(); }
   qoLimitBox* getActiveLimitBox() const { return activeLimitBox_; }
+  const qoColorRamp* getActiveColorRamp() const { return activeColorRamp_; }
   qoHardwareRenderer* getHardwareRenderer() const { return renderer_; }
   void setActiveLimitBox(qoLimitBox* box) { activeLimitBox_ = box; }
+  void setActiveColorRamp(const qoColorRamp* ramp) { activeColorRamp_ = ramp; }
   void setHardwareRenderer(qoHardwareRenderer* renderer) { renderer_ = renderer; }
 
  private:
   PointCloudProject project_;
   qoViewport viewport_;
   qoLimitBox* activeLimitBox_ = nullptr;
+  const qoColorRamp* activeColorRamp_ = nullptr;
   qoHardwareRenderer* renderer_ = nullptr;
   qoPointSelectionManager selections_;
 };

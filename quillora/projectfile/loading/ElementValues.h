@@ -1,6 +1,9 @@
 #pragma once
 
+#include <quillora/platform/common/PZUUID.h>
 #include <quillora/platform/common/PZVector.h>
+
+#include <vector>
 
 // Takes plain values out of elements. Where the element is given by pointer, a null one leaves the target as it was.
 namespace Kestrava::Brimvale::Project {
@@ -15,6 +18,18 @@ void setVector(auto* element, const PZVector3d& vector) {
 
 void readValue(const auto* element, auto& target) {
   if (element) target = element->GetValue();
+}
+
+void readVector(const auto* element, PZVector3d& target) {
+  if (element) target = vectorOf(*element);
+}
+
+/// The "GUID" children; none for null.
+std::vector<PZUUID> readGuidList(const auto* element) {
+  std::vector<PZUUID> ids;
+  if (!element) return ids;
+  for (const auto& id : element->GetGUIDList()) ids.push_back(PZUUID::CreateFromLegacyString(id.GetValue()));
+  return ids;
 }
 
 /// The file has no alpha, so the colour is opaque.

@@ -1,14 +1,32 @@
 #include <quillora/platform/utility/Filesystem.h>
 #include <quillora/platform/utility/Guard.h>
+#include <quillora/projectfile/loading/PZProjectIO.h>
+#include <quillora/projectfile/loading/RootReaders.h>
 #include <quillora/sdk/data/IPZData.h>
 #include <quillora/sdk/data/IPZDataImpl.h>
 #include <quillora/sdk/data/OpenProject.h>
 
 namespace Kestrava::Quillora::SDK::Interface {
+namespace {
+
+/// As the file holds it now.
+std::vector<unsigned char> readPreview(const PZProjectData& project) {
+  if (const ProjectDocument* document = project.getDocument()) {
+    PZProjectIO io(document->getProjectPath());
+    return readPreviewImage(io);
+  }
+  const VoxelTreeRunTime* scan = project.getPointCloudProject().getScanAt(0);
+  return scan ? ScanReader(scan->getFile()).readPreview() : std::vector<unsigned char>();
+}
+
+}  // namespace
 
 IPZData::IPZData(const wchar_t* path, IPZFilePathResolver* resolver, bool lightWeight, bool ignoreClip)
     : impl_(new Impl{.path = path ? path : L"", .lightWeight = lightWeight, .ignoreClip = ignoreClip}) {
   PZLog::getLogFile()->addMessage(L"Kestrava::Quillora::SDK::Interface::IPZData::IPZData:   " + impl_->path + L"\n");
+  impl_->path = Filesystem::anchored(impl_->path);
+
+  // Thumbnails and queries open the file again, and the process may change its working folder in between.
   impl_->path = Filesystem::anchored(impl_->path);
   impl_->ownedProject = openProjectData(impl_->path, impl_->openCode, resolver, lightWeight, ignoreClip);
   impl_->project = impl_->ownedProject.get();
@@ -68,7 +86,7 @@ char* IPZData::createThumbnailPreview(unsigned int& size) const {
   if (!impl_->ownedProject) return nullptr;
   size = 0;
   return guarded("IPZData::createThumbnailPreview", nullptr, [&]() -> char* {
-    const std::vector<unsigned char> image = ScanReader(impl_->cloud()->getScanAt(0)->getFile()).readPreview();
+    const std::vector<unsigned char> image = readPreview(*impl_->project);
     if (image.empty()) return nullptr;
     char* copy = new char[image.size()];
     std::ranges::copy(image, copy);

@@ -71,6 +71,9 @@ class QUILLORA_API IPZData : public APZRefObject {
   PropStatus hasClassification() const;
   PropStatus hasIntensity() const;
 
+  /// Whether the project lists a scan whose file was not found. Such a scan is not among those counted.
+  bool hasInvalidScans() const;
+
   /// Scan files hold no inferred geometry.
   PropStatus hasInferredGeometry() const { return PropStatus::None; }
 
@@ -105,6 +108,15 @@ class QUILLORA_API IPZData : public APZRefObject {
   /// Both count no clips when they are ignored.
   bool isClipInfoAvailable() const { return getClipCount() > 0; }
   int getClipCount() const;
+
+  // View states
+
+  /// -1 when nothing is open.
+  int getViewStateCount() const;
+
+  /// Null for an index out of range. The 3D views come first; the record of a view out of a scan is empty. A change of
+  /// the global transform fills the record anew, and ends the life of all that it pointed at.
+  const PZViewStateInfo* getViewStateInfo(int index) const;
 
   // Placement
 

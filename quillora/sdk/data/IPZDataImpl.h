@@ -23,6 +23,7 @@ struct IPZData::Impl {
 
   /// Fills the records where they are, so that a host's pointers stay valid.
   void updateProjectMetadata();
+  void updateViewStateRecords();
   void updateExtents();
 
   std::wstring path;
@@ -37,6 +38,7 @@ struct IPZData::Impl {
 
   std::vector<PZScanInfo> scans;
   std::vector<PZRegionInfo> regions;
+  std::vector<PZViewStateInfo> viewStates;
   PZBox extents;
   PZTransform toGlobalFromWorld;
 

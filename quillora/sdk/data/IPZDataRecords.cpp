@@ -41,6 +41,7 @@ PZRegionInfo recordOf(const qoLayer& layer) {
 void IPZData::Impl::rebuildRecords() {
   scans = std::vector<PZScanInfo>(cloud()->getScanCount());
   regions = std::vector<PZRegionInfo>(regionManager().getNumLayers());
+  viewStates = std::vector<PZViewStateInfo>(project->getViewStateManager().getSize());
   updateProjectMetadata();
 }
 
@@ -52,6 +53,7 @@ void IPZData::Impl::updateProjectMetadata() {
     if (const qoLayer* layer = regionManager().getLayerAt(position)) regions[position] = recordOf(*layer);
   }
   updateExtents();
+  updateViewStateRecords();
 }
 
 void IPZData::Impl::updateExtents() {

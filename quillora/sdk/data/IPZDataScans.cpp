@@ -2,6 +2,7 @@
 
 #include <quillora/platform/engine/request/PointBelonger.h>
 #include <quillora/platform/utility/Guard.h>
+#include <quillora/projectfile/loading/ProjectDocument.h>
 #include <quillora/sdk/data/IPZDataImpl.h>
 
 namespace Kestrava::Quillora::SDK::Interface {
@@ -33,6 +34,11 @@ unsigned long long IPZData::getTotalPoints() const {
 
 PropStatus IPZData::hasClassification() const { return statusOf(impl_->cloud(), ScanFlag::Classification); }
 PropStatus IPZData::hasIntensity() const { return statusOf(impl_->cloud(), ScanFlag::Intensity); }
+
+bool IPZData::hasInvalidScans() const {
+  const ProjectDocument* document = isOpen() ? impl_->project->getDocument() : nullptr;
+  return document && !std::ranges::all_of(document->voxelTrees, &VoxelTreeNode::fileFound);
+}
 
 void IPZData::setScanVisible(int index, bool visible) {
   if (index < 0 || index >= getScanCount()) return;

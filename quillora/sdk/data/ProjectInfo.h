@@ -62,8 +62,11 @@ struct QUILLORA_API PZViewStateInfo {
   PZViewStateInfo& operator=(const PZViewStateInfo&) = default;
   ~PZViewStateInfo();
 
+  /// The view's id, and the title that the user gave it.
   wchar_t name[MaxTextSize] = {};
   wchar_t* description = nullptr;
+
+  /// The camera and both filters are in the frame that points are delivered in.
   PZVector3d eye, center, up;
   PZMultiPlaneSpatialFilter* limitBoxFilter = nullptr;
   PZMultiSpatialFilter* clipFilter = nullptr;

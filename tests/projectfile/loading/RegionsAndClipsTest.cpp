@@ -1,5 +1,4 @@
 #include <quillora/project/ClipWriter.h>
-#include <quillora/project/PZProjectData.h>
 #include <quillora/projectfile/elements/RootElements.h>
 #include <quillora/projectfile/loading/selection/ClipBuilders.h>
 #include <quillora/projectfile/loading/selection/ProjectSegments.h>
@@ -7,14 +6,11 @@
 #include <quillora/projectfile/reader/CpzpParser.h>
 #include <quillora/sdk/filters/ClipFilter.h>
 
-#include "tests/site/SelectionXml.h"
-#include "tests/support/Cloud.h"
+#include "tests/support/Projects.h"
 #include "tests/support/Xml.h"
 
 namespace Kestrava::Tests {
 namespace {
-
-using namespace Site;
 
 /// By hand: whether something holds for the point at `d` from the site's centre, in the scan with this id.
 using Rule = std::function<bool(const PZVector3d& d, const std::wstring& scanId)>;
@@ -43,7 +39,7 @@ PointCloudSegmentsNode recordOf(const std::string& segmentList) {
 }
 
 /// Two scans over the same place, one of each kind, under a geo-reference and a global transform.
-class RegionsAndClips : public Test {
+class RegionsAndClips : public ProjectTest {
  protected:
   RegionsAndClips() {
     clouds[0].settings.id = L"a";
@@ -54,16 +50,11 @@ class RegionsAndClips : public Test {
   }
 
   void open(const std::string& segmentList, bool lightWeight = false, bool ignoreClip = false) {
-    data = nullptr;
-    model.clear();
-    PZCode code{};
-    for (const wchar_t* name : {L"a.pzs", L"b.pzs"}) model.openScanFile(folder / name, code);
-    model.getPointCloudProject().setLightWeight(lightWeight);
-    model.getPointSelectionManager().onLoad(recordOf(segmentList), ignoreClip);
-    model.setGeoReference(C);
-    model.setToGlobalFromWorld(PZTransform::fromPlacement({10, 0, 0}, {0, 0, 90}, {1, 1, 1}));
-    data = new IPZData(&model);
-    data->triggerUpdateWorld();
+    const std::string scans = scanXml("a", "a.pzs", placementXml(clouds[0].settings)) +
+                              scanXml("b", "b.pzs", placementXml(clouds[1].settings));
+    const std::string turned = "<GlobalTransformation m12='-1' m21='1' m33='1' m44='1' m14='10'/>";
+    data = new IPZData(writeProject(path, scans, segmentList + geoReferenceXml(C) + turned).c_str(), nullptr,
+                       lightWeight, ignoreClip);
   }
 
   std::vector<int> idsWhere(const Rule& rule) const {
@@ -77,9 +68,7 @@ class RegionsAndClips : public Test {
     return ids;
   }
 
-  TempFolder folder;
   Cloud clouds[2] = {Cloud::placed(4000, false), Cloud::placed(1000, true)};
-  PZProjectData model;
   Data data;
 };
 
@@ -174,7 +163,7 @@ TEST_F(RegionsAndClips, ACollectionWalksWhatIsShownAndNeverRemovesTheRest) {
   EXPECT_FALSE(points->Commit()) << "no point is left to go to";
 
   const Rule isKept = [](auto& d, auto&) { return inRectangle(d) || !inSlab(d) || inLasso(d); };
-  model.getPointCloudProject().setLightWeight(true);
+  open("");
   EXPECT_EQ(request(*data).ids(), idsWhere(isKept));
 }
 

@@ -31,6 +31,46 @@ PZCode VoxelTreeRunTime::loadFromMedium(const std::wstring& path) {
 
 PointRules VoxelTreeRunTime::getRules() const { return state_.getPointSelectionManager().getRules(*this); }
 
+PZCode VoxelTreeRunTime::onLoad(const VoxelTreeNode& record) {
+  const PZCode code = loadFromMedium(record.path);
+  if (!succeeded(code)) return code;
+
+  if (!record.scanId.empty()) id_ = record.scanId;
+  setNodeName(record.nodeName);
+  setGroupName(record.group);
+  setNodeColor(record.color);
+  setVisible(record.visible);
+  setSelected(record.selected);
+  if (PZTransform::fromPlacement(record.translation, record.rotation, record.scale).isInvertible()) {
+    setPlacement(record.translation, record.rotation, record.scale);
+  }
+  return code;
+}
+
+PZCode VoxelTreeRunTime::getVoxelTreeInformation(const std::wstring& path, VoxelTreeNode& record) {
+  const PZCode code = loadFromMedium(path);
+  if (!succeeded(code)) return code;
+  record = {.translation = getTranslation(),
+            .rotation = getRotation(),
+            .scale = getScale(),
+            .nodeName = getNodeName(),
+            .path = getFileName(),
+            .scanId = id_,
+            .pointCount = getTotalAmountOfPoints(),
+            .hasRGB = has(ScanFlag::Color),
+            .hasNormals = has(ScanFlag::Normals),
+            .hasIntensity = has(ScanFlag::Intensity),
+            .fileFound = true,
+            .isLidarData = isLidarData()};
+  return code;
+}
+
+std::wstring VoxelTreeRunTime::formatAmountPoints(uint64_t count) {
+  std::wstring text = std::to_wstring(count);
+  for (size_t end = text.size(); end > 3; end -= 3) text.insert(end - 3, 1, L',');
+  return text;
+}
+
 VoxelContainer* VoxelTreeRunTime::getVoxelContainerAt(int index) {
   return index >= 0 && index < getAmountOfVoxelContainers() ? &containers_[index] : nullptr;
 }

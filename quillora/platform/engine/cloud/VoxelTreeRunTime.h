@@ -1,6 +1,7 @@
 #pragma once
 
 #include <quillora/platform/engine/cloud/VoxelContainer.h>
+#include <quillora/platform/engine/cloud/VoxelTreeNode.h>
 #include <quillora/platform/engine/scene/qoSceneNode.h>
 #include <quillora/platform/engine/selection/PointRules.h>
 
@@ -11,14 +12,24 @@ namespace Kestrava::Quillora::SDK::Engine {
 
 class PZEngineState;
 
-/// A scan in the scene: its file, its placement and its containers. Nothing but `loadFromMedium` may be called until
-/// that has succeeded.
+/// A scan in the scene: its file, its placement and its containers. Nothing but the three operations that load it
+/// may be called until one has succeeded.
 class VoxelTreeRunTime final : public qoSceneNode {
  public:
   explicit VoxelTreeRunTime(PZEngineState* state) : state_(*state) {}
 
   /// Reads the header and the directory, and takes the id and the placement from them. A failure is logged.
   PZCode loadFromMedium(const std::wstring& path);
+
+  /// The same for a scan of a project, whose id, name, looks and placement win over the file's. A placement that cannot
+  /// be inverted does not.
+  PZCode onLoad(const VoxelTreeNode& record);
+
+  /// Loads a file and describes it as a project would. After a failure `record` is as it was.
+  PZCode getVoxelTreeInformation(const std::wstring& path, VoxelTreeNode& record);
+
+  /// Such as "1,234,567".
+  static std::wstring formatAmountPoints(uint64_t count);
 
   std::wstring getNodeClassName() const override { return L"VoxelTreeRunTime"; }
 

@@ -5,19 +5,14 @@
 namespace Kestrava::Brimvale::Project {
 namespace {
 
-void readIds(const auto* list, std::vector<PZUUID>& ids) {
-  if (!list) return;
-  for (const CpzpGUID& id : list->GetGUIDList()) ids.push_back(PZUUID::CreateFromLegacyString(id.GetValue()));
-}
-
 void readAnnotationInfo(const CpzpAnnotationInfo* element, AnnotationInfo& info) {
   if (!element) return;
   info.id = PZUUID::CreateFromLegacyString(element->GetID());
   info.title = element->GetTitle();
   info.description = element->GetDescription();
   info.sourcePoint = {element->GetSourceX(), element->GetSourceY(), element->GetSourceZ()};
-  readIds(element->GetAnnotationAttachments(), info.attachmentIds);
-  readIds(element->GetAnnotationTags(), info.tagIds);
+  info.attachmentIds = readGuidList(element->GetAnnotationAttachments());
+  info.tagIds = readGuidList(element->GetAnnotationTags());
 }
 
 void readMeasurementRecordBase(const CpzpMeasurement& element, MeasurementRecordBase& record) {

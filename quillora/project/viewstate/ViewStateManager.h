@@ -1,0 +1,55 @@
+#pragma once
+
+#include <quillora/project/viewstate/ViewState.h>
+
+#include <cstdint>
+#include <list>
+
+namespace Kestrava::Brimvale::Project {
+
+class CpzpViewStates;
+class CpzpViewStates25D;
+
+/// An ordered list of view states, which it owns. A copy has clones of them. Use it from one thread at a time.
+class QUILLORA_API ViewStateManager {
+ public:
+  ViewStateManager() = default;
+  ViewStateManager(const ViewStateManager& other);
+  ViewStateManager& operator=(const ViewStateManager& other);
+  ~ViewStateManager();
+
+  /// Takes over a state that was made with `new`. Null is ignored.
+  void addViewState(ViewState* state);
+
+  /// The same, before position `index`. With an index below 0 or above the size the state stays the caller's.
+  void insertViewState(int index, ViewState& state);
+
+  /// Of several with this id, the first.
+  void deleteViewState(const std::wstring& id);
+  void clearViewStates();
+
+  /// By id, by title in UTF-8 or by position: the first that matches exactly, or null.
+  ViewState* getViewState(const std::wstring& id);
+  const ViewState* getViewState(const std::wstring& id) const;
+  ViewState* getViewState(std::string title);
+  const ViewState* getViewState(std::string title) const;
+  ViewState* getViewState(uint64_t index);
+  const ViewState* getViewState(uint64_t index) const;
+
+  /// The size for a state that is not in the list.
+  uint64_t getViewStateIndex(const ViewState* state) const;
+  uint64_t getSize() const { return states_.size(); }
+  const std::list<ViewState*>& getViewStateList() const { return states_; }
+
+  /// Each adds an element for every state of its kind that persists.
+  void onSave3D(CpzpViewStates* element) const;
+  void onSave25D(CpzpViewStates25D* element) const;
+
+  /// Replaces the placement of the 3D states. The others look out of a scan, and move with that.
+  void transformBy(const PZTransform& placement);
+
+ private:
+  std::list<ViewState*> states_;
+};
+
+}  // namespace Kestrava::Brimvale::Project

@@ -1,0 +1,41 @@
+#pragma once
+
+#include <quillora/platform/common/PZCode.h>
+#include <quillora/projectfile/reader/CpzpDocument.h>
+
+namespace Kestrava::Brimvale::Project {
+
+/// The folder beside a project that holds its backups, and often its scans.
+std::wstring supportFolderOf(const std::wstring& projectPath);
+
+/// Turns the archive of one project into an element tree, by way of a temporary folder that never outlives it.
+class PZProjectIO {
+ public:
+  explicit PZProjectIO(std::wstring projectPath) : projectPath_(std::move(projectPath)) {}
+  ~PZProjectIO() { cleanUp(); }
+
+  /// Unpacks the project and checks its version. A file that is no project is told apart as a scene file or not.
+  PZCode open();
+
+  /// Unpacks and parses, unless that is done. A damaged or missing archive is replaced by its newest sound backup.
+  PZCode unpack();
+
+  /// Removes the temporary folder and drops the tree.
+  void cleanUp();
+
+  /// Unpacks on demand. Null when that fails or the XML is no project's.
+  const CpzpKestrava* getRoot();
+
+  /// The first unpacked file with this lower-case extension; empty when there is none.
+  std::wstring findUnpackedFile(std::wstring_view extension) const;
+
+ private:
+  bool unpackArchiveOrBackup();
+  bool parse(const std::wstring& xmlPath);
+
+  const std::wstring projectPath_;
+  std::wstring tempFolder_;
+  std::unique_ptr<CpzpDocument> document_;
+};
+
+}  // namespace Kestrava::Brimvale::Project

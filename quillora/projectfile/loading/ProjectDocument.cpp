@@ -1,0 +1,147 @@
+#include <quillora/platform/utility/Filesystem.h>
+#include <quillora/project/PZProjectData.h>
+#include <quillora/projectfile/elements/RootElements.h>
+#include <quillora/projectfile/loading/ElementValues.h>
+#include <quillora/projectfile/loading/PZProjectIO.h>
+#include <quillora/projectfile/loading/ProjectDocument.h>
+#include <quillora/projectfile/loading/ProjectProjectNavigator.h>
+#include <quillora/projectfile/loading/ProjectVoxelTreeNodes.h>
+#include <quillora/projectfile/loading/RootReaders.h>
+#include <quillora/projectfile/loading/ScanCodes.h>
+#include <quillora/projectfile/loading/TransformElements.h>
+#include <quillora/projectfile/loading/ViewReaders.h>
+#include <quillora/projectfile/loading/measurements/ProjectMeasurements.h>
+#include <quillora/projectfile/loading/selection/ProjectSegments.h>
+
+#include <unordered_set>
+
+namespace Kestrava::Brimvale::Project {
+namespace {
+
+/// A section that fails gives nothing, not even its sound entries.
+void readSection(auto&& reader, const auto* section, auto& records) {
+  if (reader.read(section) == PZCode::Ok) records = reader.getRecords();
+}
+
+void readOrigin(const auto* section, PZVector3d& origin) {
+  if (section) readVector(section->GetOrigin(), origin);
+  if (!origin.isFinite()) origin = {};
+}
+
+}  // namespace
+
+ProjectDocument::ProjectDocument(PZProjectData* owner, std::wstring projectPath)
+    : owner_(owner),
+      projectPath_(std::move(projectPath)),
+      searchPaths_{Filesystem::parentPath(projectPath_), supportFolderOf(projectPath_)} {}
+
+ProjectDocument& ProjectDocument::operator=(const ProjectDocument& other) {
+  owner_ = other.owner_;
+  projectPath_ = other.projectPath_;
+  searchPaths_ = other.searchPaths_;
+  voxelTrees = other.voxelTrees;
+  activeViewport = other.activeViewport;
+  segments = other.segments;
+  measurements = other.measurements;
+  limitBoxes = other.limitBoxes;
+  unitType = other.unitType;
+  unitPrecision = other.unitPrecision;
+  previewImage = other.previewImage;
+  geoReferenceOrigin = other.geoReferenceOrigin;
+  if (other.vistrelCamera) vistrelCamera = other.vistrelCamera;
+  if (other.vistrelHomeCamera) vistrelHomeCamera = other.vistrelHomeCamera;
+  coordinateSystem = other.coordinateSystem;
+  navigator = other.navigator;
+  return *this;
+}
+
+PZCode ProjectDocument::readVoxelTrees(PZProjectIO& io) {
+  voxelTreesRead_ = true;
+  const CpzpKestrava* root = io.getRoot();
+  ProjectVoxelTreeNodes reader(searchPaths_, Filesystem::parentPath(projectPath_));
+  const PZCode code = reader.read(root ? root->GetVoxelTreeNodes() : nullptr);
+  if (!allowsOpening(code)) return code;
+
+  std::unordered_set<std::wstring_view> ids;
+  for (const VoxelTreeNode& record : reader.getVoxelTrees()) {
+    if (ids.insert(record.scanId).second) voxelTrees.push_back(record);
+  }
+  return code;
+}
+
+PZCode ProjectDocument::relocateScan(const std::wstring& missingId, const std::wstring& newPath) {
+  const auto record = std::ranges::find(voxelTrees, missingId, &VoxelTreeNode::scanId);
+  if (record == voxelTrees.end() || record->fileFound) return PZCode::Failed;
+
+  VoxelTreeNode found;
+  const PZCode code = VoxelTreeRunTime(owner_).getVoxelTreeInformation(newPath, found);
+  if (!succeeded(code)) return code;
+  if (found.scanId != missingId) return PZCode::Failed;
+
+  found.visible = record->visible;
+  found.registered = record->registered;
+  found.color = record->color;
+  found.translation = record->translation;
+  found.rotation = record->rotation;
+  found.scale = record->scale;
+  *record = std::move(found);
+  return PZCode::Ok;
+}
+
+PZCode ProjectDocument::readSections(PZProjectIO& io) {
+  const PZCode scansCode = voxelTreesRead_ ? PZCode::Ok : readVoxelTrees(io);
+  if (const CpzpKestrava* root = io.getRoot()) {
+    readScene(*root);
+    readPlacement(*root);
+    readSettings(*root);
+    previewImage = readPreviewImage(io);
+  }
+  io.cleanUp();
+  return graverOf(scansCode, owner_->loadDocument(*this));
+}
+
+void ProjectDocument::readScene(const CpzpKestrava& root) {
+  if (ProjectActiveViewport viewport; viewport.read(root.GetActiveViewport()) == PZCode::Ok) {
+    activeViewport.camera = viewport.getCameraNode();
+  }
+  segments = readSegments(root.GetPointCloudSegmentList());
+  readSection(ProjectMeasurements(owner_), root.GetMeasurements(), measurements);
+  readSection(ProjectLimitBoxes(), root.GetLimitBoxes(), limitBoxes);
+  readSection(ProjectViewStates(), root.GetViewStates(), viewStates);
+  readSection(ProjectViewStates25D(), root.GetViewStates25D(), viewStates25D);
+  readSection(ProjectProjectNavigator(), root.GetProjectNavigator(), navigator);
+  vistrelCamera = readVistrelCamera(root.GetVistrelCamera());
+  vistrelHomeCamera = readVistrelHomeCamera(root.GetVistrelHomeCamera());
+  colorRamp = readColorRamp(root.GetActiveColorRamp());
+  assets = readAssets(root.GetProjectAssets());
+}
+
+void ProjectDocument::readPlacement(const CpzpKestrava& root) {
+  readOrigin(root.GetGeoReference(), geoReferenceOrigin);
+  readOrigin(root.GetGridOrigin(), gridOrigin);
+  globalTransform = globalTransformFromElement(root.GetGlobalTransformation());
+  readValue(root.GetCoordinateSystem(), coordinateSystem);
+}
+
+void ProjectDocument::readSettings(const CpzpKestrava& root) {
+  if (const CpzpLabel* label = root.GetCoordLabel() ? root.GetCoordLabel()->GetLabel() : nullptr) {
+    coordLabelX = label->GetX();
+    coordLabelY = label->GetY();
+    coordLabelZ = label->GetZ();
+  }
+  if (const CpzpUnitType* unit = root.GetUnitType()) {
+    unitType = unit->GetIsSurveyMode() ? unit->GetValue() : PZUnitService::getInternationalUnitType(unit->GetValue());
+  }
+  readValue(root.GetUnitPrecision(), unitPrecision);
+  readValue(root.GetAutoUnitAdapt(), autoUnitAdapt);
+  if (const CpzpShowAnnotations* show = root.GetShowAnnotations()) {
+    showMeasurements = show->GetShowMeasurements() != 0;
+    showNotes = show->GetShowNotes() != 0;
+    showTags = show->GetShowTags() != 0;
+  }
+  readValue(root.GetShowMirrorBall(), showMirrorBall);
+  readValue(root.GetColorDisplayMode(), colorDisplayMode);
+  colorDisplayModeRead = root.GetColorDisplayMode() != nullptr;
+}
+
+}  // namespace Kestrava::Brimvale::Project

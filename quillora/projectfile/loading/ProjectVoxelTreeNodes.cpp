@@ -1,0 +1,97 @@
+#include <quillora/platform/engine/storage/ScanFile.h>
+#include <quillora/platform/utility/Filesystem.h>
+#include <quillora/platform/utility/PZLog.h>
+#include <quillora/platform/utility/PZStringUtils.h>
+#include <quillora/projectfile/elements/ScanNodeElements.h>
+#include <quillora/projectfile/loading/ElementValues.h>
+#include <quillora/projectfile/loading/ProjectVoxelTreeNodes.h>
+#include <quillora/projectfile/loading/ScanCodes.h>
+
+#include <charconv>
+
+namespace Kestrava::Brimvale::Project {
+namespace {
+
+/// Stored lists end each number with a blank, so what follows the last blank is none. Nor is a list that starts with
+/// one.
+std::vector<uint16_t> lidarClassesOf(std::wstring_view text) {
+  std::vector<uint16_t> classes;
+  if (text.starts_with(L' ')) return classes;
+  for (size_t blank; (blank = text.find(L' ')) != text.npos; text.remove_prefix(blank + 1)) {
+    const int value = PZStringUtils::toInt(text.substr(0, blank));
+    if (value >= 0 && value <= UINT8_MAX) classes.push_back(static_cast<uint16_t>(value));
+  }
+  std::ranges::sort(classes);
+  return classes;
+}
+
+uint64_t countOf(std::wstring_view text) {
+  const std::string digits = PZStringUtils::wstring2String(text);
+  uint64_t count = 0;
+  std::from_chars(digits.data() + std::min(digits.find_first_not_of(" +"), digits.size()),
+                  digits.data() + digits.size(), count);
+  return count;
+}
+
+VoxelTreeNode recordOf(const CpzpVoxelTreeRunTime& element) {
+  VoxelTreeNode record{.scanId = element.GetId()};
+  readValue(element.GetVisible(), record.visible);
+  readValue(element.GetRegistered(), record.registered);
+  readColor(element.GetColor(), record.color);
+  readValue(element.GetSelected(), record.selected);
+  readVector(element.GetVoxelTreeTranslation(), record.translation);
+  readVector(element.GetVoxelTreeRotation(), record.rotation);
+  readVector(element.GetVoxelTreeScale(), record.scale);
+  readValue(element.GetNodeName(), record.nodeName);
+  readValue(element.GetGroup(), record.group);
+  readValue(element.GetPath(), record.path);
+  readValue(element.GetHasRGB(), record.hasRGB);
+  readValue(element.GetHasNormals(), record.hasNormals);
+  readValue(element.GetHasIntensity(), record.hasIntensity);
+  readValue(element.GetNormalizeIntensity(), record.normalizeIntensity);
+  readValue(element.GetMinIntensity(), record.minIntensity);
+  readValue(element.GetMaxIntensity(), record.maxIntensity);
+  readValue(element.GetRangeImageWidth(), record.rangeImageWidth);
+  readValue(element.GetRangeImageHeight(), record.rangeImageHeight);
+  readValue(element.GetIsLidarData(), record.isLidarData);
+  if (const auto* count = element.GetNumPoints()) record.pointCount = countOf(count->GetValue());
+  if (const auto* classes = element.GetLidarClassification(); classes && record.isLidarData) {
+    record.lidarClasses = lidarClassesOf(classes->GetValue());
+  }
+  return record;
+}
+
+}  // namespace
+
+PZCode ProjectVoxelTreeNodes::read(const CpzpVoxelTreeNodes* section) {
+  if (!section) return PZCode::Failed;
+  PZCode result = PZCode::Ok;
+  for (const CpzpVoxelTreeRunTime& element : section->GetVoxelTreeRunTimeList()) {
+    VoxelTreeNode record = recordOf(element);
+    record.fileFound = findFile(element, record);
+    const PZCode code = record.fileFound ? ScanFile::checkFormat(record.path) : PZCode::ScanFilesMissing;
+    if (allowsOpening(code)) {
+      records_.push_back(std::move(record));
+    } else {
+      logFailure("opening " + PZStringUtils::wstring2String(record.path), describe(code));
+    }
+    result = graverOf(result, code);
+  }
+  return result;
+}
+
+bool ProjectVoxelTreeNodes::findFile(const CpzpVoxelTreeRunTime& element, VoxelTreeNode& record) const {
+  if (std::wstring found; Filesystem::findFirstExisting(found, record.path, searchPaths_)) {
+    record.relativePath = Filesystem::makeRelative(projectFolder_, found);
+    record.path = std::move(found);
+    return true;
+  }
+  if (!element.GetRelativePath()) return false;
+  record.relativePath = element.GetRelativePath()->GetValue();
+  const std::wstring candidate = Filesystem::canonical(record.relativePath, projectFolder_);
+  if (!Filesystem::isFile(candidate)) return false;
+  record.path = candidate;
+  return true;
+}
+
+}  // namespace Kestrava::Brimvale::Project

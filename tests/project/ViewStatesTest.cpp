@@ -1,0 +1,157 @@
+#include <quillora/project/viewstate/ViewState25D.h>
+#include <quillora/project/viewstate/ViewState3D.h>
+#include <quillora/projectfile/loading/ViewReaders.h>
+
+#include "tests/support/Projects.h"
+
+namespace Kestrava::Tests {
+namespace {
+
+const std::string Annotation = "{0A1B2C3D-0000-4000-8000-00000000000F}";
+const std::string Annotations = tag("VisibleAnnotations", "<GUID Value='" + Annotation + "'/>");
+
+std::string statusXml(const std::vector<std::pair<std::string, int>>& entries) {
+  std::string xml;
+  for (const auto& [id, visible] : entries)
+    xml += tag("Status", "", "ID='" + id + "'" + numbers({{"Visible", visible}}));
+  return xml;
+}
+
+bool keeps(const APZSpatialFilter* filter, const PZVector3d& point) {
+  return filter->checkPoint(point.data()) == APZSpatialFilter::Inside;
+}
+
+class ViewStates : public ProjectTest {
+ protected:
+  const std::string sections =
+      geoReferenceXml({100, 0, 0}) +
+      tag("ViewStates25D", tag("ViewState25D", Annotations,
+                               "ID='out' ScanID='" + Annotation + "' DirectionY='3' DirectionZ='4' ColorMode='5'")) +
+      tag("ViewStates",
+          tag("ViewState",
+              cameraXml({101, 2, 3}, {104, 5, 6}) + tag("LimitBox", cornersXml({{100, 0, 0}, {102, 4, 6}})) +
+                  tag("ClippingBoundaries", clipSetXml(clipNodeXml({slabXml({1, 0, 0, -101}, 0.5)}, true))) +
+                  tag("Regions", statusXml({{"r", 0}})) + Annotations,
+              "ID='in' Title='Süd' ColorMode='1' PointSize='2' ParallelMode='7' LightingSides='3' ShadingMode='4' "
+              "EdgeLightingMode='5'") +
+              tag("ViewState", "<ClippingBoundaries/><LimitBox><Vertex/><Vertex x='1'/><Vertex y='1'/></LimitBox>"));
+};
+
+TEST_F(ViewStates, ReachTheHostInItsFrame) {
+  const Data data = open("", sections);
+  ASSERT_EQ(data->getViewStateCount(), 3);
+  const PZViewStateInfo& view = *data->getViewStateInfo(0);
+  EXPECT_STREQ(view.name, L"in");
+  EXPECT_STREQ(view.description, L"Süd");
+  EXPECT_THAT((std::array{view.colorMode, view.pointSize, view.lightingSides, view.shadingMode, view.edgeLightingMode}),
+              ElementsAre(1, 2, 3, 4, 5));
+
+  for (const PZTransform& move : {PZTransform::fromPlacement({0, 5e6, 0}, {90, 0, 90}, {-1, 1, 1}), PZTransform()}) {
+    data->setToGlobalFromWorld(move);
+    EXPECT_THAT(view.eye, isNear(move * PZVector3d(1, 2, 3)));
+    EXPECT_THAT(view.center, isNear(move * PZVector3d(4, 5, 6)));
+    EXPECT_THAT(view.up, isNear(move.rotateOnly(PZVector3d(0, 0, 1))));
+    for (const PZVector3d& p : Cloud::random(200, {{-1, -1, -1}, {3, 5, 7}}).positions) {
+      const PZVector3d q = p + PZVector3d(1e-4, 1e-4, 1e-4);
+      ASSERT_EQ(keeps(view.limitBoxFilter, move * q), PZBox({0, 0, 0}, {2, 4, 6}).contains(q));
+      ASSERT_EQ(keeps(view.clipFilter, move * q), std::abs(q.x - 1) < 0.5);
+    }
+  }
+
+  const PZViewStateInfo& bare = *data->getViewStateInfo(1);
+  EXPECT_TRUE(bare.showsScanColors && !view.showsScanColors && keeps(bare.clipFilter, {}));
+  EXPECT_EQ(bare.limitBoxFilter->GetPlaneCount(), 0u);
+  EXPECT_FALSE(data->getViewStateInfo(2)->description || data->getViewStateInfo(3) || data->getViewStateInfo(-1));
+}
+
+TEST_F(ViewStates, VisibilityFollowsTheIdBeforeThePosition) {
+  writeScan(L"scan.pzs");
+  std::string scans = scanXml("gone", "gone.pzs");
+  for (const char* id : {"a", "b", "c"}) scans += scanXml(id, "scan.pzs");
+  const std::string regions = segmentListXml(layerXml("p", 1, true, {}) + layerXml("q", 2, true, {}));
+
+  const std::pair<std::string, std::array<bool, 3>> cases[] = {
+      {statusXml({{"gone", 0}, {"a", 1}, {"b", 0}, {"c", 2}}), {true, false, true}},
+      {statusXml({{"c", 0}, {"gone", 0}}), {true, true, false}},
+      {statusXml({{"0", 1}, {"1", 0}, {"2", 1}, {"3", 0}, {"4", 1}}), {false, true, false}},
+      {"", {true, true, true}}};
+  for (const auto& [entries, expected] : cases) {
+    const std::string view = tag("ScanLocations", entries) + tag("Regions", statusXml({{"id-q", 0}}));
+    const Data data = open(scans, regions + tag("ViewStates", tag("ViewState", view)));
+    const PZViewStateInfo& info = *data->getViewStateInfo(0);
+    for (int i = 0; i < 3; ++i) {
+      EXPECT_STREQ(info.scanStatus[i].id, data->getScanInfo(i)->id);
+      EXPECT_EQ(info.scanStatus[i].status, expected[i]) << entries << i;
+    }
+    EXPECT_TRUE(info.regionStatus[0].status && !info.regionStatus[1].status);
+  }
+}
+
+TEST_F(ViewStates, ASmallFileCannotAskForBoundlessRecords) {
+  std::string views, layers;
+  for (int i = 0; i < 5000; ++i) {
+    views += "<ViewState/>";
+    layers += "<Layer/>";
+  }
+  EXPECT_EQ(open("", segmentListXml(layers) + tag("ViewStates", views))->getOpenCode(), PZCode::Failed);
+}
+
+TEST_F(ViewStates, AreSavedAsTheyWereRead) {
+  const Data data = open("", sections);
+  data->setToGlobalFromWorld(PZTransform::fromPlacement({0, 5e6, 0}, {30, 0, 0}, {1, 1, 1}));
+  ViewStateManager& manager = data->getWorldObject()->getViewStateManager();
+  manager.getViewState(1)->persists = false;
+  CpzpViewStates views;
+  CpzpViewStates25D views25D;
+  manager.onSave3D(&views);
+  manager.onSave25D(&views25D);
+
+  ProjectViewStates reader;
+  reader.read(&views);
+  ASSERT_EQ(reader.getRecords().size(), 1u);
+  const auto& [id, title, content, annotationIds] = reader.getRecords()[0];
+  EXPECT_EQ(id + title + content.regions.at(0).id, L"inSüdr");
+  EXPECT_EQ(content.camera.eye, PZVector3d(101, 2, 3));
+  EXPECT_EQ(content.limitBoxCorners.at(2), PZVector3f(100, 4, 6));
+  EXPECT_EQ(std::get<PlaneSelectionNode>(content.clips.nodes.at(0).filters.at(0).shape).plane.getDistance(), -101);
+  EXPECT_TRUE(content.display.parallelMode && content.display.edgeLightingMode == 5 && !content.regions[0].visible);
+  EXPECT_EQ(PZString(views.GetViewStateAt(0)->GetVisibleAnnnotations()->GetGUIDAt(0)->GetValue()).utf8(), Annotation);
+
+  ASSERT_EQ(views25D.GetViewState25DCount(), 1u);
+  const CpzpViewState25D& out = *views25D.GetViewState25DAt(0);
+  EXPECT_THAT(PZVector3d(out.GetDirectionX(), out.GetDirectionY(), out.GetDirectionZ()), isNear({0, 0.6, 0.8}));
+  EXPECT_EQ(std::tuple(out.GetFOV(), out.GetColorMode()), std::tuple(1.5707963268f, 5));
+  EXPECT_EQ(out.GetScanID(), L"0A1B2C3D-0000-4000-8000-00000000000F");
+  EXPECT_EQ(out.GetVisibleAnnnotations()->GetGUIDAt(0)->GetValue(), L"0a1b2c3d-0000-4000-8000-00000000000f");
+}
+
+TEST(ViewStateManager, KeepsItsOrderAndGivesACopyItsOwnStates) {
+  const auto make = [](const wchar_t* id, const wchar_t* title) {
+    auto* state = new ViewState3D;
+    state->id = id;
+    state->title = title;
+    return state;
+  };
+  ViewStateManager manager;
+  manager.addViewState(make(L"a", L"last"));
+  manager.insertViewState(0, *make(L"a", L"first"));
+  manager.insertViewState(2, *make(L"b", L"Süd"));
+  ViewState25D refused;
+  for (const int index : {-1, 4}) manager.insertViewState(index, refused);
+  EXPECT_EQ(manager.getViewStateIndex(&refused), 3u);
+  EXPECT_EQ(manager.getViewStateIndex(manager.getViewState("Süd")), 2u);
+  EXPECT_FALSE(manager.getViewState(L"Süd") || manager.getViewState("b") || manager.getViewState(3));
+
+  ViewStateManager copy(manager), assigned;
+  assigned.addViewState(make(L"old", L""));
+  assigned = manager;
+  manager.deleteViewState(L"a");
+  manager.deleteViewState(L"none");
+  EXPECT_EQ(manager.getViewState(L"a")->title, L"last");
+  manager.clearViewStates();
+  EXPECT_EQ(copy.getViewState(L"a")->title, L"first");
+  EXPECT_EQ(assigned.getSize(), 3u);
+}
+
+}  // namespace
+}  // namespace Kestrava::Tests

@@ -1,0 +1,159 @@
+#include "tests/support/MemoryFiles.h"
+#include "tests/support/Projects.h"
+#include "tests/support/RawZip.h"
+
+#include <sys/resource.h>
+
+#include <csignal>
+
+namespace Kestrava::Tests {
+namespace {
+
+using namespace std::string_literals;
+
+const std::string EmptyProject = "<Kestrava><Nodes/></Kestrava>";
+
+std::string repeated(const std::string& text, size_t count) {
+  std::string all;
+  while (count-- > 0) all += text;
+  return all;
+}
+
+/// No file can grow beyond this while it lives, as on a full disk.
+class FullDisk {
+ public:
+  explicit FullDisk(rlim_t bytes) {
+    getrlimit(RLIMIT_FSIZE, &before_);
+    const rlimit limit{bytes, before_.rlim_max};
+    setrlimit(RLIMIT_FSIZE, &limit);
+  }
+  ~FullDisk() {
+    setrlimit(RLIMIT_FSIZE, &before_);
+    signal(SIGXFSZ, handler_);
+  }
+
+ private:
+  rlimit before_{};
+  sighandler_t handler_ = signal(SIGXFSZ, SIG_IGN);
+};
+
+class ProjectArchive : public ProjectTest {
+ protected:
+  PZCode codeOfXml(const std::string& xml) const { return codeOf(writeArchive(path, {{"project.xml", xml}})); }
+
+  /// Returns the bytes.
+  std::string writeBackup(int number, const std::string& bytes) const {
+    return readFile(folder.write(L"site Support/site.pzp.bk" + std::to_wstring(number), bytes));
+  }
+
+  const std::string sound = rawZip({{"p.xml", EmptyProject}});
+};
+
+TEST_F(ProjectArchive, TheVersionWindowTestsEachNumberOnItsOwn) {
+  using enum PZCode;
+  const std::pair<std::string, PZCode> texts[] = {{"1.0", Ok},           {"0.2", ProjectTooOld}, {"0.5", Ok},
+                                                  {"2.0", Ok},           {"one", ProjectTooOld}, {"1e300", Ok},
+                                                  {"nan", ProjectTooOld}};
+  for (const auto& [text, code] : texts) {
+    EXPECT_EQ(codeOfXml(tag("Kestrava", "<Nodes/>", "Version='" + text + "'")), code) << text;
+  }
+
+  const std::tuple<int, int, int, int, PZCode> versions[] = {{1, 2, 0, 2, Ok},
+                                                             {1, 3, 0, 1, Ok},
+                                                             {1, 3, 0, 2, ProjectTooNew},
+                                                             {1, -1, 5, 2, ProjectTooNew},
+                                                             {1, 0, -1, 0, ProjectTooOld}};
+  for (const auto& [major, minor, patch, readerMinor, code] : versions) {
+    const std::string version = numbers({{"MajorVersion", major},
+                                         {"MinorVersion", minor},
+                                         {"PatchVersion", patch},
+                                         {"OldestCompatibleReaderMinorVersion", readerMinor}});
+    EXPECT_EQ(codeOfXml(tag("Kestrava", "<Nodes/>" + tag("ProjectMetaData", "", version), "Version='0'")), code)
+        << version;
+  }
+}
+
+TEST_F(ProjectArchive, WhatIsNoProjectIsToldApart) {
+  EXPECT_EQ(codeOf(writeArchive(folder / L"A.PZP", {{"a.txt", "-"}, {"b.XML", EmptyProject}, {"c.xml", "<"}})),
+            PZCode::Ok);
+  EXPECT_EQ(codeOf(folder.write(L"site.pzp.zip", sound)), PZCode::Failed);
+  EXPECT_EQ(codeOf(folder / L"missing.pzp"), PZCode::NotAProject);
+  EXPECT_EQ(codeOf(writeArchive(path, {{"a.txt", EmptyProject}})), PZCode::NotAProject);
+  EXPECT_EQ(codeOfXml("<Other/>"), PZCode::NotAProject);
+  EXPECT_EQ(codeOfXml("<Kestrava/>"), PZCode::Failed);
+  EXPECT_EQ(codeOf(folder.write(L"scene.pzp", "<QTML/>")), PZCode::SceneFile);
+  EXPECT_EQ(codeOf(folder.write(L"scene.pzp", "<QTML><CHUNK s='1-2000000000'/></QTML>")), PZCode::NotAProject);
+}
+
+TEST_F(ProjectArchive, TheNewestSoundBackupReplacesADamagedOrMissingProject) {
+  // What the damaged archives do unpack would be found before the sound one's XML.
+  const std::string damaged = rawZip({{"a.xml", "<Other/>"}, {"b", "-", {}, 1}});
+  writeBackup(3, damaged);
+  writeBackup(2, sound);
+  writeBackup(1, rawZip({{"older.xml", EmptyProject}}));
+  EXPECT_EQ(codeOf(path), PZCode::Ok);
+  EXPECT_EQ(readFile(path), sound);
+
+  writeFile(path, damaged);
+  std::filesystem::create_hard_link(nativePath(path), nativePath(folder / L"link"));
+  EXPECT_EQ(codeOf(path), PZCode::Ok);
+  EXPECT_EQ(readFile(path), sound);
+  EXPECT_EQ(readFile(folder / L"link"), damaged) << "the file is replaced by rename, not written over";
+}
+
+TEST_F(ProjectArchive, AFailureOfThisMachineNeverCostsTheProject) {
+  writeBackup(3, sound);
+  const std::string large = readFile(writeProject(path, "", repeated("<a/>", 1000)));
+  // The first limit stops the unpacking, the second the rewriting of the XML, which grows.
+  for (const rlim_t limit : {1000, 5000}) {
+    PZCode code{};
+    {
+      const FullDisk disk(limit);
+      code = codeOf(path);
+    }
+    EXPECT_EQ(code, PZCode::NotAProject) << limit;
+    EXPECT_EQ(readFile(path), large);
+  }
+}
+
+TEST_F(ProjectArchive, AHostsFilesAreReadAndNeverWritten) {
+  MemoryFiles host;
+  host.files[path] = "damaged";
+  host.files[folder / L"site Support/site.pzp.bk1"] = sound;
+  EXPECT_EQ(codeOf(path), PZCode::Ok);
+  EXPECT_FALSE(std::filesystem::exists(nativePath(path)));
+}
+
+TEST_F(ProjectArchive, HostileXmlIsRefused) {
+  std::string flood;
+  for (int i = 0; i < 200'000; ++i) flood += " a" + std::to_string(i) + "=''";
+  const auto nested = [](const std::string& level) { return "<Kestrava>" + repeated(level, 200'000) + "</Kestrava>"; };
+  for (const std::string& xml :
+       {nested("<a>"), nested("<a b='></a>'>"), nested("<a b='/>'>"), nested("<a><!--></a>-->"),
+        nested("<a><?XML b' version=' ></a> '?>"), nested("<a b='&#x'></a><a c='x41;'>"), nested("<a>\xF0</a>"),
+        tag("Kestrava", "", flood), "<?xml version='1.0'?><Kestrava b='\xF0"s, "\xEF\xBB\xBF<Kestrava>\xF0"s, ""s}) {
+    EXPECT_EQ(codeOfXml(xml), PZCode::NotAProject) << xml.substr(0, 60);
+  }
+}
+
+TEST_F(ProjectArchive, NormalisingChangesOldAttributesAndCommentsOnly) {
+  writeScan(L"a -- b.pzs");
+  const std::string name = "<NodeName Value='&#x20AC; &amp;#x41; &#228;&lt;&quot;&apos; ü\r\nnext'/>";
+  const Data data =
+      open(scanXml("a", "a -- b.pzs", name + "<Color r='0.5' g='green' b=' +1' G='0.25' B='0'/>"),
+           "<!-- one -- two --><ViewStates><ViewState><Camera><Up y='2'/></Camera></ViewState></ViewStates>");
+  ASSERT_EQ(data->getScanCount(), 1);
+  EXPECT_STREQ(data->getScanInfo(0)->name, L"€ &#x41; ä<\"' ü\nnext");
+  EXPECT_EQ(data->getWorldObject()->getDocument()->voxelTrees[0].color, PZVector4f(0.5, 0.25, 1, 1));
+  EXPECT_EQ(data->getViewStateInfo(0)->up, PZVector3d(0, 2, 0));
+}
+
+TEST_F(ProjectArchive, OtherEncodingsSurvive) {
+  const std::u16string wide = u"\uFEFF<Kestrava><Nodes/></Kestrava>";
+  EXPECT_EQ(codeOfXml({reinterpret_cast<const char*>(wide.data()), wide.size() * sizeof wide[0]}), PZCode::Ok);
+  EXPECT_EQ(codeOfXml("\xEF\xBB\xBF<?xml version='1.0'?><!-- a -- b -->" + EmptyProject + '\0'), PZCode::Ok);
+  EXPECT_EQ(codeOfXml("<?xml version='1.0' encoding='ISO-8859-1'?><Kestrava a='\xE4'><Nodes/></Kestrava>"), PZCode::Ok);
+}
+
+}  // namespace
+}  // namespace Kestrava::Tests

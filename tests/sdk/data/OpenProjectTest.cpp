@@ -1,0 +1,191 @@
+#include "tests/support/MemoryFiles.h"
+#include "tests/support/Projects.h"
+#include "tests/support/ScanBytes.h"
+
+#include <sys/resource.h>
+
+#include <clocale>
+#include <latch>
+#include <thread>
+
+namespace Kestrava::Tests {
+namespace {
+
+class OpeningAProject : public ProjectTest {
+ protected:
+  /// Each scan's file is named after its id.
+  static std::string scansXml(const std::vector<std::string>& ids) {
+    std::string xml;
+    for (const std::string& id : ids) xml += scanXml(id, id + ".pzs");
+    return xml;
+  }
+};
+
+/// Gives the same answer about every scan.
+struct Resolver final : IPZFilePathResolver {
+  PZCode resolvePath(const wchar_t*, const wchar_t* filePath, wchar_t*& newPath) override {
+    asked.push_back(filePath);
+    if (onAsked) onAsked();
+    newPath = path.data();
+    return answer;
+  }
+
+  PZCode answer = PZCode::Ok;
+  std::wstring path;
+  std::function<void()> onAsked;
+  std::vector<std::wstring> asked;
+};
+
+TEST_F(OpeningAProject, TheGravestScanDecidesTheCode) {
+  writeScan(L"good.pzs");
+  setScanVersion(writeScan(L"older.pzs"), 3, 1);
+  setScanVersion(writeScan(L"outdated.pzs"), 2, 2);
+  setScanVersion(writeScan(L"new.pzs"), 4, 0);
+  folder.write(L"short.pzs", readFile(folder / L"good.pzs").substr(0, ScanHeaderSize));
+  folder.write(L"damaged.pzs", readFile(folder / L"good.pzs").replace(2000, 1, 1, '!'));
+
+  using enum PZCode;
+  const std::tuple<std::vector<std::string>, PZCode, int> cases[] = {
+      {{"good", "good"}, Ok, 1},
+      {{"gone", "good"}, Ok, 1},
+      {{"older", "good"}, OkOlderScanFormat, 2},
+      {{"older", "gone"}, OkOlderScanFormat, 1},
+      {{"good", "outdated", "gone"}, ScanOutdated, 0},
+      {{"gone", "new", "older"}, ScanTooNew, 0},
+      {{"short", "gone"}, ScanHeaderUnreadable, 0},
+      {{"gone", "damaged", "gone too"}, ScanHeaderUnreadable, 0}};
+  for (const auto& [ids, code, scanCount] : cases) {
+    SCOPED_TRACE(PrintToString(ids));
+    const Data data = open(scansXml(ids));
+    EXPECT_EQ(data->getOpenCode(), code);
+    EXPECT_EQ(data->getScanCount(), scanCount);
+    EXPECT_EQ(data->getViewStateCount(), scanCount > 0 ? 0 : -1);
+    EXPECT_EQ(data->hasInvalidScans(), scanCount > 0 && std::ranges::count(ids, "gone") > 0);
+  }
+}
+
+TEST_F(OpeningAProject, TheHostIsAskedAboutEveryScanOnceOneIsMissing) {
+  const std::wstring here = writeScan(L"here.pzs", L"here");
+  Resolver resolver;
+  open(scansXml({"here"}), "", &resolver);
+  EXPECT_THAT(resolver.asked, IsEmpty());
+
+  const std::string scans = scansXml({"here"}) + scanXml("moved", "X:\\moved.pzs",
+                                                         placementXml({.translation = {10, 0, 0}, .scale = {2, 2, 2}}));
+  resolver.path = writeScan(L"elsewhere/renamed.pzs", L"moved");
+  const Data data = open(scans, "", &resolver);
+  EXPECT_THAT(resolver.asked, ElementsAre(here, L"X:\\moved.pzs"));
+  EXPECT_FALSE(data->hasInvalidScans());
+  EXPECT_THAT(request(*data).positions(), UnorderedElementsAre(isNear({1, 2, 3}), isNear({12, 4, 6})));
+
+  resolver.path = writeScan(L"elsewhere/stranger.pzs", L"stranger");
+  EXPECT_TRUE(open(scans, "", &resolver)->hasInvalidScans());
+
+  resolver.onAsked = [&] { std::filesystem::remove(nativePath(here)); };
+  const Data robbed = open(scans, "", &resolver);
+  EXPECT_TRUE(robbed->isOpen() && robbed->getOpenCode() == PZCode::ScanFilesMissing);
+
+  resolver.answer = PZCode::Cancelled;
+  resolver.asked.clear();
+  const Data cancelled = open(scans, "", &resolver);
+  EXPECT_TRUE(!cancelled->isOpen() && cancelled->getOpenCode() == PZCode::Cancelled && resolver.asked.size() == 1);
+}
+
+TEST_F(OpeningAProject, TheLibrarysResolverHandsBackWhatItFinds) {
+  const std::wstring scan = writeScan(L"a.pzs");
+  PZFilePathResolver resolver;
+  wchar_t* found = nullptr;
+  EXPECT_EQ(resolver.resolvePath(nullptr, L"D:\\old\\a.pzs", found), PZCode::ScanFilesMissing);
+  EXPECT_EQ(found, nullptr);
+  ASSERT_EQ(resolver.resolvePath(path.c_str(), L"D:\\old\\a.pzs", found), PZCode::Ok);
+  EXPECT_EQ(found, scan);
+}
+
+TEST_F(OpeningAProject, OneFromWindowsOpensUnderALocaleWithADecimalComma) {
+  const std::string locales = nativePath(folder.path());
+  ASSERT_EQ(std::system(("localedef -i de_DE -f ISO-8859-1 '" + locales + "/comma'").c_str()), 0);
+  writeScan(L"Büro 北/Daten/Süd.pzs");
+  writeScan(L"Büro 北/Plan/Halle Support/Nord.pzs");
+  const std::string content = "<RelativePath Value='..\\Daten\\Süd.pzs'/><Translation x='0.5'/><Color r='0.25'/>";
+  path = writeProject(folder / L"Büro 北/Plan/Halle.pzp",
+                      scanXml("s", "D:\\Büro\\Daten\\Süd.pzs", content) + scanXml("n", "D:\\Büro\\Nord.pzs"));
+
+  setenv("LOCPATH", locales.c_str(), 1);
+  ASSERT_TRUE(setlocale(LC_ALL, "comma"));
+  const Data data = new IPZData(path.c_str());
+  EXPECT_STREQ(localeconv()->decimal_point, ",");
+  setlocale(LC_ALL, "C");
+  unsetenv("LOCPATH");
+
+  EXPECT_THAT(request(*data).positions(), UnorderedElementsAre(isNear({1.5, 2, 3}), isNear({1, 2, 3})));
+  EXPECT_EQ(data->getWorldObject()->getDocument()->voxelTrees[0].color.x, 0.25);
+}
+
+TEST_F(OpeningAProject, AThousandScansNeedFewOpenFiles) {
+  const std::wstring first = writeScan(L"scan.pzs");
+  std::vector<std::string> ids;
+  for (int i = 0; i < 1000; ++i) {
+    ids.push_back(std::to_string(i));
+    std::filesystem::create_hard_link(nativePath(first), nativePath(folder.path()) / (ids.back() + ".pzs"));
+  }
+
+  rlimit before{};
+  getrlimit(RLIMIT_NOFILE, &before);
+  const rlimit few{256, before.rlim_max};
+  ASSERT_EQ(setrlimit(RLIMIT_NOFILE, &few), 0);
+  const Data data = open(scansXml(ids));
+  EXPECT_EQ(request(*data)->GetPointCount(), 1000u);
+  EXPECT_EQ(traverse(*data, 300).size(), 1000u);
+  setrlimit(RLIMIT_NOFILE, &before);
+}
+
+TEST_F(OpeningAProject, ReadsNoPoint) {
+  const std::string scan = readFile(Cloud::random(50'000, {{0, 0, 0}, {1, 1, 1}}).write(folder / L"a.pzs"));
+  const std::string regions = segmentListXml(layerXml("r", 1, false, TreeXml::leaf(spheresXml({{0, 0, 0, 1}}))));
+  const std::string project = readFile(writeProject(path, scansXml({"a"}), regions));
+  MemoryFiles host;
+  host.files = {{L"host/site.pzp", project}, {L"host/a.pzs", scan}};
+  EXPECT_EQ(Data(new IPZData(L"host/site.pzp"))->getTotalPoints(), 50'000u);
+  EXPECT_LT(host.bytesRead, ScanHeaderSize + 10'000);
+}
+
+TEST_F(OpeningAProject, TwoThreadsMayDoItAtOnce) {
+  writeScan(L"a.pzs");
+  writeProject(path, scansXml({"a", "gone"}), "<UnitType Value='3'/><!-- a -- b -->");
+  PZFilePathResolver resolver;
+  std::latch start(2);
+  const auto work = [&] {
+    start.arrive_and_wait();
+    for (int i = 0; i < 10; ++i) EXPECT_EQ(request(*Data(new IPZData(path.c_str(), &resolver)))->GetPointCount(), 1u);
+  };
+  const std::jthread one(work), other(work);
+}
+
+TEST_F(OpeningAProject, AQueryFindsItAgainFromAnotherWorkingFolder) {
+  writeScan(L"a.pzs");
+  writeProject(path, scansXml({"a"}), geoReferenceXml({1, 0, 0}));
+  const std::filesystem::path before = std::filesystem::current_path();
+  std::filesystem::current_path(nativePath(folder.path()));
+  const Data data = new IPZData(L"site.pzp");
+  std::filesystem::current_path(before);
+
+  const PZAutoPtr<APZQuery> query = data->createQuery();
+  ASSERT_TRUE(query);
+  EXPECT_THAT(query->GetBounds().getMin(), isNear({0, 2, 3}));
+}
+
+TEST_F(OpeningAProject, TheThumbnailIsNoLongerThanItsFile) {
+  const std::tuple<std::string, std::string, std::string> cases[] = {
+      {"4", "a.JPG", "JPEG"}, {"2000000000", "a.jpg", "JPEG data"}, {"-1", "a.jpg", ""}, {"4", "a.jpeg", ""}};
+  for (const auto& [announced, name, expected] : cases) {
+    writeProject(path, "", "<PreviewImage ImageSize='" + announced + "'/>", {{name, "JPEG data"}});
+    unsigned size = 77;
+    char* image = Data(new IPZData(path.c_str()))->createThumbnailPreview(size);
+    EXPECT_EQ(image == nullptr, expected.empty());
+    EXPECT_EQ(std::string_view(image, size), expected);
+    PZDelBuffer(image);
+  }
+}
+
+}  // namespace
+}  // namespace Kestrava::Tests
