@@ -10,10 +10,14 @@ namespace {
 
 std::string text(const wchar_t* wide) { return PZString(wide).utf8(); }
 
+std::string text(const PZVector3d& v) {
+  char digits[1000];
+  std::snprintf(digits, sizeof digits, "(%.3f, %.3f, %.3f)", v.x, v.y, v.z);
+  return digits;
+}
+
 void printBox(const char* label, const PZBox& box) {
-  if (box.isEmpty()) return;
-  const PZVector3d &min = box.getMin(), &max = box.getMax();
-  std::printf("%s(%.3f, %.3f, %.3f) to (%.3f, %.3f, %.3f)\n", label, min.x, min.y, min.z, max.x, max.y, max.z);
+  if (!box.isEmpty()) std::printf("%s%s to %s\n", label, text(box.getMin()).c_str(), text(box.getMax()).c_str());
 }
 
 void printScans(const IPZData& data) {
@@ -26,12 +30,61 @@ void printScans(const IPZData& data) {
                 scan.visible ? "" : ", hidden");
     printBox("    ", scan.boundingBox);
   }
+  if (data.hasInvalidScans()) std::printf("  and some whose files are missing\n");
   printBox("Extents: ", data.extents());
+
+  if (data.getGlobalOffSet().length() > 0) std::printf("Global offset: %s\n", text(data.getGlobalOffSet()).c_str());
 
   unsigned size = 0;
   char* preview = data.createThumbnailPreview(size);
   if (preview) std::printf("Preview: %u bytes\n", size);
   PZDelBuffer(preview);
+}
+
+void printRegions(const IPZData& data) {
+  if (data.getRegionCount() > 0) std::printf("Regions: %d\n", data.getRegionCount());
+  for (int i = 0; i < data.getRegionCount(); ++i) {
+    const PZRegionInfo& region = *data.getRegionInfoAt(i);
+    wchar_t* scanIds = nullptr;
+    data.getScansByRegionId(region.layerIndex, &scanIds);
+    std::printf("  %s, index %d, colour (%.0f, %.0f, %.0f)%s%s, in %s\n", text(region.name).c_str(), region.layerIndex,
+                region.red, region.green, region.blue, region.visible ? "" : ", hidden",
+                region.present ? "" : ", removed", scanIds ? text(scanIds).c_str() : "no scan");
+    PZDelBuffer(scanIds);
+  }
+  if (data.isClipInfoAvailable()) std::printf("Clips: %d\n", data.getClipCount());
+}
+
+void printHidden(const char* kind, const PZStatus* records, int count) {
+  for (int i = 0; i < count; ++i) {
+    if (!records[i].status) std::printf("    hides %s %s\n", kind, text(records[i].id).c_str());
+  }
+}
+
+void printViewStates(const IPZData& data) {
+  if (data.getViewStateCount() > 0) std::printf("View states: %d\n", data.getViewStateCount());
+  for (int i = 0; i < data.getViewStateCount(); ++i) {
+    const PZViewStateInfo& view = *data.getViewStateInfo(i);
+    if (!view.description) {
+      std::printf("  a view out of a scan\n");
+      continue;
+    }
+    std::printf("  %s: from %s to %s, colour mode %d, point size %d%s\n", text(view.description).c_str(),
+                text(view.eye).c_str(), text(view.center).c_str(), view.colorMode, view.pointSize,
+                view.limitBoxFilter->GetPlaneCount() > 0 ? ", limit box" : "");
+    printHidden("scan", view.scanStatus, data.getScanCount());
+    printHidden("region", view.regionStatus, data.getRegionCount());
+  }
+}
+
+void printAssets(const IPZData& data) {
+  const PZAssetCollection assets = PZAssetCollection::CreateCollection(data);
+  if (assets.size() > 0) std::printf("Assets: %llu\n", assets.size());
+  for (const PZAssetInfo& asset : assets) {
+    std::printf("  %s, id %s: size %s at %s, %u attachment points\n", asset.name.utf8().c_str(),
+                asset.id.getString().c_str(), text(asset.boundingBoxSize).c_str(),
+                text(asset.boundingBox.origin).c_str(), asset.attachmentPoints.GetSize());
+  }
 }
 
 bool printRequests(IPZData& data) {
@@ -80,6 +133,9 @@ int main(int argc, char** argv) {
   if (!data->isOpen()) return 1;
 
   printScans(*data);
+  printRegions(*data);
+  printViewStates(*data);
+  printAssets(*data);
   if (data->getScanCount() == 0 || printRequests(*data)) return 0;
   std::fprintf(stderr, "%s: its points cannot be read; the log has the cause\n", argv[1]);
   return 1;

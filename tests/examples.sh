@@ -22,3 +22,10 @@ printf '1 2 3\n1 2 3x\n' | fails quillora-import - b.pzs
 grep -q 'line 2' complaint
 fails quillora-inspect b.pzs
 grep -q 'code 101' complaint
+
+quillora-make-demo site 2000
+quillora-inspect site/hall.pzp >out
+for line in 'Scans: 3, with 6000 points' 'Red crate, .*hidden, in West|Middle|East|' 'Clips: 1' 'hides scan West' \
+  'Blue crate, .* 2 attachment points' 'Preview: [0-9]* bytes'; do
+  grep -q "$line" out
+done
