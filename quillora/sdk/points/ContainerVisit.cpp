@@ -17,7 +17,7 @@ ContainerVisit::ContainerVisit(std::shared_ptr<const ScanScope> scope, const Vox
   {
     const std::scoped_lock lock(container.getMutex());
     edit_.pointCount = container.getPointCount(MaxLevelCount);
-    edit_.points = container.getPoints();
+    edit_.points = container.getPoints().copy();
   }
   reach_ = static_cast<uint32_t>(edit_.points.size() * fraction);
 

@@ -72,7 +72,7 @@ size_t VoxelContainer::unloadAbove(int level) {
 }
 
 PointArray VoxelContainer::copyOfPoints(uint32_t keptCount, uint32_t count) const {
-  PointArray points(scan_.isLidarData());
+  PointArray points(scan_.isLidarData(), &cache_.getHeap());
   points.resize(count);
   const auto kept = points_.visit([&](auto records) { return std::as_bytes(records.first(keptCount)); });
   std::ranges::copy(kept, points.bytes().begin());

@@ -1,8 +1,9 @@
 #pragma once
 
-#include <quillora/platform/common/PZBuffer.h>
 #include <quillora/platform/engine/storage/PointRecords.h>
 
+#include <memory>
+#include <memory_resource>
 #include <span>
 #include <utility>
 
@@ -11,12 +12,31 @@ namespace Kestrava::Quillora::SDK::Engine {
 /// Records of either kind.
 class PointArray {
  public:
-  explicit PointArray(bool isLidar = false) : isLidar_(isLidar) {}
+  /// The heap must outlive the array and any that it is moved into.
+  explicit PointArray(bool isLidar = false, std::pmr::memory_resource* heap = std::pmr::new_delete_resource())
+      : isLidar_(isLidar), storage_(nullptr, {heap, 0}) {}
 
-  unsigned size() const { return isLidar_ ? lidar_.GetSize() : terrestrial_.GetSize(); }
+  /// A copy lies on the ordinary heap.
+PointArray copy() const {
+PointArray other(isLidar_);
+other.resize(size());
+std::ranges::copy(bytes(), other.bytes().begin());
+return other;
+}
 
-  /// Keeps the leading records and the storage; new records are unset.
-  void resize(unsigned count) { isLidar_ ? lidar_.ResizeForOverwrite(count) : terrestrial_.ResizeForOverwrite(count); }
+unsigned size() const { return storage_ ? size_ : 0; }
+
+  /// Keeps the leading records, and the storage when that is large enough; new records are unset.
+  void resize(unsigned count) {
+    const size_t needed = count * (isLidar_ ? sizeof(VoxelLidarPoint) : sizeof(VoxelTerrestialPoint));
+    const auto [heap, capacity] = storage_.get_deleter();
+    if (needed > (storage_ ? capacity : 0)) {
+      Storage larger(static_cast<std::byte*>(heap->allocate(needed)), {heap, needed});
+      std::ranges::copy(bytes(), larger.get());
+      storage_ = std::move(larger);
+    }
+    size_ = count;
+  }
 
   /// Empties the array for records of the given kind, and keeps the storage.
   void reset(bool isLidar) {
@@ -27,20 +47,17 @@ class PointArray {
   /// Calls `work` with the span of the records, whichever kind they are.
   template <class Work>
   decltype(auto) visit(Work&& work) {
-    return isLidar_ ? work(std::span(lidar_)) : work(std::span(terrestrial_));
+    return isLidar_ ? work(records<VoxelLidarPoint>()) : work(records<VoxelTerrestialPoint>());
   }
   template <class Work>
   decltype(auto) visit(Work&& work) const {
-    return isLidar_ ? work(std::span(lidar_)) : work(std::span(terrestrial_));
+    return isLidar_ ? work(as<VoxelLidarPoint>()) : work(as<VoxelTerrestialPoint>());
   }
 
-  /// Each is empty in an array of the other kind.
-  std::span<const VoxelTerrestialPoint> terrestrial() const { return terrestrial_; }
-  std::span<const VoxelLidarPoint> lidar() const { return lidar_; }
-
+  /// Empty in an array of the other kind.
   template <class Record>
   std::span<const Record> as() const {
-    return std::get<std::span<const Record>>(std::pair(terrestrial(), lidar()));
+    return records<Record>().first(isLidar_ == std::is_same_v<Record, VoxelLidarPoint> ? size() : 0);
   }
 
   std::span<std::byte> bytes() {
@@ -51,9 +68,21 @@ class PointArray {
   }
 
  private:
+  struct Release {
+    void operator()(std::byte* block) const { heap->deallocate(block, capacity); }
+    std::pmr::memory_resource* heap;
+    size_t capacity;
+  };
+  using Storage = std::unique_ptr<std::byte, Release>;
+
+  template <class Record>
+  std::span<Record> records() const {
+    return {reinterpret_cast<Record*>(storage_.get()), size()};
+  }
+
   bool isLidar_;
-  PZBuffer<VoxelTerrestialPoint> terrestrial_;
-  PZBuffer<VoxelLidarPoint> lidar_;
+  unsigned size_ = 0;
+  Storage storage_;
 };
 
 }  // namespace Kestrava::Quillora::SDK::Engine

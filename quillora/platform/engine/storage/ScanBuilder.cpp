@@ -1,4 +1,5 @@
 #include <quillora/platform/common/NormalUtils.h>
+#include <quillora/platform/common/PZBuffer.h>
 #include <quillora/platform/common/PZUUID.h>
 #include <quillora/platform/engine/storage/ContainerContent.h>
 #include <quillora/platform/engine/storage/Morton.h>
