@@ -40,6 +40,8 @@ VoxelTreeRunTime* PZProjectData::openScanFile(const std::wstring& path, PZCode& 
 
 bool PZProjectData::clear() {
   getPointCloudProject().unloadProject();
+  measurements_.clear();
+  markups_.clear();
   otherNodes_.clear();
   limitBoxes_.clear();
   setActiveLimitBox(&addLimitBox());
@@ -57,7 +59,7 @@ bool PZProjectData::clear() {
 
 void PZProjectData::addSceneNode(std::unique_ptr<qoSceneNode> node) {
   PZLog::getLogFile()->addMessage(L"Adding Node: " + node->getNodeClassName());
-  if (!fileUnder(limitBoxes_, node)) otherNodes_.push_back(std::move(node));
+  if (!fileUnder(measurements_, node) && !fileUnder(limitBoxes_, node)) otherNodes_.push_back(std::move(node));
   updateBounds();
 }
 
@@ -84,6 +86,7 @@ void PZProjectData::setToGlobalFromWorld(const PZTransform& transform) {
 void PZProjectData::onPlacementChanged() {
   viewStates_.transformBy(getWorldCoordInfo().getPlacement());
   for (const auto& node : otherNodes_) node->updateBoundingBox();
+  for (const auto& measurement : measurements_) measurement->updateBoundingBox();
   updateBounds();
 }
 

@@ -3,6 +3,8 @@
 #include <quillora/platform/engine/PZEngineState.h>
 #include <quillora/platform/engine/scene/qoColorRamp.h>
 #include <quillora/project/PZAssetInfo.h>
+#include <quillora/project/measurement/PZMarkup.h>
+#include <quillora/project/measurement/qoMeasurement.h>
 #include <quillora/project/navigator/NavigatorTree.h>
 #include <quillora/project/viewstate/ViewStateManager.h>
 
@@ -39,6 +41,11 @@ class PZProjectData : public PZEngineState {
   /// Appends a box of the default size that is not visible.
   qoLimitBox& addLimitBox();
 
+  /// Appends an object for every record: angles, notes, distances, single points, picks, advanced ones, and markups.
+  void createMeasurements(const MeasurementRecords& records);
+
+  const NodeList<qoMeasurement>& getMeasurements() const { return measurements_; }
+  const NodeList<PZMarkup>& getMarkups() const { return markups_; }
   const NodeList<qoLimitBox>& getLimitBoxes() const { return limitBoxes_; }
   const NodeList<qoSceneNode>& getOtherSceneNodes() const { return otherNodes_; }
 
@@ -83,6 +90,8 @@ class PZProjectData : public PZEngineState {
   void onPlacementChanged();
 
   NodeList<qoLimitBox> limitBoxes_;
+  NodeList<qoMeasurement> measurements_;
+  NodeList<PZMarkup> markups_;
   NodeList<qoSceneNode> otherNodes_;
   ViewStateManager viewStates_;
   std::deque<qoColorRamp> colorRamps_;

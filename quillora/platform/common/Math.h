@@ -2,7 +2,9 @@
 
 #include <quillora/platform/utility/Api.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <numbers>
 
 namespace Kestrava::Brimvale::Common::Math {
@@ -21,6 +23,11 @@ inline bool equals(double a, double b, double tolerance = Tolerance) { return st
 inline double round(double value, int decimals) {
   const double scale = std::pow(10.0, decimals);
   return std::round(value * scale) / scale;
+}
+
+/// Truncates. What is out of range becomes the nearest that is not, and NaN becomes 0.
+inline int32_t toInt32(double value) {
+  return std::isnan(value) ? 0 : static_cast<int32_t>(std::clamp<double>(value, INT32_MIN, INT32_MAX));
 }
 
 }  // namespace Kestrava::Brimvale::Common::Math

@@ -15,6 +15,7 @@ namespace Kestrava::Brimvale::Project {
 constexpr PZVector4f DefaultTextColor{0.9f, 0.9f, 0.9f, 1};
 constexpr PZVector4f DefaultLineColor{0.1f, 0.1f, 0.1f, 1};
 constexpr PZVector4f DefaultFillColor{0, 0, 0, 0.75f};
+constexpr int32_t DefaultPrecision = 2;
 
 struct MeasurementRecordBase {
   bool visible = true;
@@ -22,7 +23,7 @@ struct MeasurementRecordBase {
   PZVector4f textColor = DefaultTextColor;
   PZVector4f lineColor = DefaultLineColor;
   PZVector4f fillColor = DefaultFillColor;
-  int32_t precision = 2;
+  int32_t precision = DefaultPrecision;
   int32_t unitType = PZUnitService::Metres;
   std::wstring path;
   bool hasConverted = false;

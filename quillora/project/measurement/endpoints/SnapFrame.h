@@ -14,6 +14,8 @@ namespace Kestrava::Brimvale::Project {
 /// A column of a snap frame's rotation.
 enum SnapAxis : int32_t { SnapAxisX = 0, SnapAxisY = 1, SnapAxisZ = 2 };
 
+constexpr bool isSnapAxis(SnapAxis axis) { return axis >= SnapAxisX && axis <= SnapAxisZ; }
+
 /// Which part of a distance is measured: along the snap axis, in the plane normal to it, or the longer of the two.
 enum ResolutionMode : int32_t { ResolveAuto = 0, ResolveAlongAxis = 1, ResolveInPlane = 2 };
 
