@@ -48,10 +48,10 @@ void addViewStates(ViewStateManager& manager, const auto& records) {
 }
 
 /// A system that the scans cannot be taken to leaves them where they are.
-void moveToCoordinateSystem(PointCloudProject& cloud, const std::wstring& name) {
+void moveToCoordinateSystem(PZProjectData& project, const std::wstring& name) {
   std::wstring original;
-  cloud.allScansHaveSameOriginalCoordinateSystem(original);
-  if (!name.empty() && !PZStringUtils::wequal(name, original)) cloud.setTargetCoordinateSystem(name);
+  project.getPointCloudProject().allScansHaveSameOriginalCoordinateSystem(original);
+  if (!name.empty() && !PZStringUtils::wequal(name, original)) project.setTargetCoordinateSystem(name);
 }
 
 }  // namespace
@@ -84,6 +84,7 @@ PZCode PZProjectData::buildScene(const ProjectDocument& document) {
   PZCode code = PZCode::Ok;
   for (const VoxelTreeNode& record : document.voxelTrees) code = graverOf(code, addScan(*this, record));
 
+  createMeasurements(document.measurements);
   restoreCamera(*this, document);
   addLimitBoxes(*this, document.limitBoxes);
   addViewStates<ViewState3D>(viewStates_, document.viewStates);
@@ -95,7 +96,7 @@ PZCode PZProjectData::buildScene(const ProjectDocument& document) {
 
   setToGlobalFromWorld(document.globalTransform);
   setGeoReference(document.geoReferenceOrigin);
-  moveToCoordinateSystem(cloud, document.coordinateSystem);
+  moveToCoordinateSystem(*this, document.coordinateSystem);
   updateBounds();
 
   if (document.navigator.present) {

@@ -83,6 +83,12 @@ void PZProjectData::setToGlobalFromWorld(const PZTransform& transform) {
   onPlacementChanged();
 }
 
+PZCode PZProjectData::setTargetCoordinateSystem(const std::wstring& name) {
+  const PZCode code = getPointCloudProject().setTargetCoordinateSystem(name);
+  if (code == PZCode::Ok) onPlacementChanged();
+  return code;
+}
+
 void PZProjectData::onPlacementChanged() {
   viewStates_.transformBy(getWorldCoordInfo().getPlacement());
   for (const auto& node : otherNodes_) node->updateBoundingBox();

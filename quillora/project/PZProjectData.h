@@ -66,6 +66,9 @@ class PZProjectData : public PZEngineState {
   void setGeoReference(const PZVector3d& geoReference);
   void setToGlobalFromWorld(const PZTransform& transform);
 
+  /// Converts the scans, and the measurements with them. A failure changes nothing.
+  PZCode setTargetCoordinateSystem(const std::wstring& name);
+
   /// Around all scans, in the host's frame, as of the last `updateBounds`.
   const PZBox& getTransformedScanBounds() const { return transformedScanBounds_; }
   void updateBounds();

@@ -35,7 +35,7 @@ PZCode PZWorldQuery::SetTargetCoordinateSystem(const wchar_t* key, const wchar_t
 
 PZCode PZWorldQuery::SetTargetCoordinateSystemString(const wchar_t* text) {
   PZCode code = PZCode::Failed;
-  if (text) changeWhatIsShown([&] { code = cloud().setTargetCoordinateSystem(text); });
+  if (text) changeWhatIsShown([&] { code = state_->setTargetCoordinateSystem(text); });
   return code;
 }
 
