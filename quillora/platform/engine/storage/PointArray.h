@@ -17,14 +17,14 @@ class PointArray {
       : isLidar_(isLidar), storage_(nullptr, {heap, 0}) {}
 
   /// A copy lies on the ordinary heap.
-PointArray copy() const {
-PointArray other(isLidar_);
-other.resize(size());
-std::ranges::copy(bytes(), other.bytes().begin());
-return other;
-}
+  PointArray copy() const {
+    PointArray other(isLidar_);
+    other.resize(size());
+    std::ranges::copy(bytes(), other.bytes().begin());
+    return other;
+  }
 
-unsigned size() const { return storage_ ? size_ : 0; }
+  unsigned size() const { return storage_ ? size_ : 0; }
 
   /// Keeps the leading records, and the storage when that is large enough; new records are unset.
   void resize(unsigned count) {

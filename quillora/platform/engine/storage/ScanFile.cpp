@@ -178,10 +178,11 @@ bool areLevelsSound(const ContainerEntry& entry, int heldLevel, int level, const
 
   // Twelve bits cannot hold a harmful value, but a float can.
   const auto edge = static_cast<float>(1 << entry.edgeLog2);
-  return std::ranges::all_of(points.as<VoxelLidarPoint>().subspan(entry.pointCount(heldLevel)), [edge](const VoxelLidarPoint& point) {
-    const PZVector3f p = point.getWorldCoord();
-    return p.x >= 0 && p.x < edge && p.y >= 0 && p.y < edge && p.z >= 0 && p.z < edge;
-  });
+  return std::ranges::all_of(points.as<VoxelLidarPoint>().subspan(entry.pointCount(heldLevel)),
+                             [edge](const VoxelLidarPoint& point) {
+                               const PZVector3f p = point.getWorldCoord();
+                               return p.x >= 0 && p.x < edge && p.y >= 0 && p.y < edge && p.z >= 0 && p.z < edge;
+                             });
 }
 
 }  // namespace Kestrava::Quillora::SDK::Engine
