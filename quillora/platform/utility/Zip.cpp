@@ -44,7 +44,10 @@ class ArchiveSource {
 
   /// Whom to blame for an error of libzip.
   Result blame(const zip_error_t* error) const {
-    return readFailed_ || zip_error_code_zip(error) == ZIP_ER_MEMORY ? Result::MachineFailure : Result::Damaged;
+    const int code = zip_error_code_zip(error);
+    if (readFailed_ || code == ZIP_ER_MEMORY) return Result::MachineFailure;
+    const bool isUnsupported = code == ZIP_ER_COMPNOTSUPP || code == ZIP_ER_ENCRNOTSUPP || code == ZIP_ER_NOPASSWD;
+    return isUnsupported ? Result::Refused : Result::Damaged;
   }
   Result blameOpening() const { return blame(&error_); }
 
@@ -114,21 +117,21 @@ std::optional<fs::path> pathInsideFolder(std::string name) {
 }
 
 /// All entries are checked before the first is written.
-std::optional<std::vector<Entry>> acceptableEntries(zip_t* archive) {
+Result listEntries(zip_t* archive, std::vector<Entry>& entries) {
   const int64_t count = zip_get_num_entries(archive, 0);
-  if (count > MaxEntries) return std::nullopt;
+  if (count > MaxEntries) return Result::Refused;
 
-  std::vector<Entry> entries;
   uint64_t allowance = MaxUnpackedBytes;
   for (int64_t index = 0; index < count; ++index) {
     zip_stat_t status;
-    if (zip_stat_index(archive, index, 0, &status) != 0 || status.size > allowance) return std::nullopt;
+    if (zip_stat_index(archive, index, 0, &status) != 0) return Result::Damaged;
+    if (status.size > allowance) return Result::Refused;
     const std::optional<fs::path> path = pathInsideFolder(status.name);
-    if (!path) return std::nullopt;
+    if (!path) return Result::Damaged;
     allowance -= status.size;
     entries.push_back({status.index, *path, status.size});
   }
-  return entries;
+  return Result::Unpacked;
 }
 
 /// Names that collide or are too long are the archive's fault.
@@ -179,11 +182,11 @@ Result decompressFile(const std::wstring& archivePath, const std::wstring& folde
   ArchiveSource source(file);
   const Archive archive = source.open();
   if (!archive) return source.blameOpening();
-  const std::optional<std::vector<Entry>> entries = acceptableEntries(archive.get());
-  if (!entries) return Result::Damaged;
+  std::vector<Entry> entries;
+  if (const Result result = listEntries(archive.get(), entries); result != Result::Unpacked) return result;
 
   const fs::path target = PZStringUtils::wstring2String(folder);
-  for (const Entry& entry : *entries) {
+  for (const Entry& entry : entries) {
     if (const Result result = extract(archive.get(), source, entry, target); result != Result::Unpacked) return result;
   }
   return Result::Unpacked;

@@ -13,8 +13,10 @@ constexpr int64_t MaxEntries = 100'000;
 
 enum class Result {
   Unpacked,
-  /// The archive is missing, is no archive, fails a checksum, is too large or names a path outside the folder.
+  /// The archive is missing, is no archive, fails a checksum or names a path outside the folder.
   Damaged,
+  /// The archive is over the limits, encrypted, or packed by a method that is not known here. It may well be sound.
+  Refused,
   /// This machine failed (no space, no permission, a read error): the archive may well be sound.
   MachineFailure,
 };

@@ -54,10 +54,11 @@ TEST_F(Unpacking, RefusesDamagedAndOversizedArchives) {
       {"bad checksum", rawZip({{.name = "a", .content = "text", .declaredChecksum = 1}})},
       {"shorter than declared", rawZip({{"a", "text", 9}})},
       {"a file as a folder", rawZip({{"a", "text"}, {"a/b", "text"}})},
-      {"over 4 GiB", rawZip({{"big1", "", 3'000'000'000}, {"big2", "", 3'000'000'000}})},
-      {"too many entries", rawZip(many)},
+
   };
   for (const auto& [name, archive] : archives) EXPECT_EQ(unpack(archive), Result::Damaged) << name;
+  EXPECT_EQ(unpack(rawZip({{"big1", "", 3'000'000'000}, {"big2", "", 3'000'000'000}})), Result::Refused);
+  EXPECT_EQ(unpack(rawZip(many)), Result::Refused);
   EXPECT_THAT(Filesystem::list(out, true), ElementsAre(out + L"/a"));
   EXPECT_EQ(Zip::decompressFile(folder / L"missing.zip", out), Result::Damaged);
 }
