@@ -118,8 +118,9 @@ void PZProxyQuery::detach() {
   PZWorldQuery& from = *shared_->query;
   const auto own = std::make_shared<Shared>(from.GetData(), nullptr, false);
   for (APZSpatialFilter* filter : *from.GetSpatialFilters()) own->query->AddSpatialFilter(filter);
-  for (int index = 0; index < from.GetScanCount(); ++index)
-    own->query->SetScanVisibleAt(index, from.IsScanVisible(index));
+  for (int index = 0; const PZScanInfo* scan = from.GetScanInfo(index); ++index) {
+    own->query->SetScanVisible(scan->id, from.IsScanVisible(from.findScanIndex(scan->id)));
+  }
   own->observers.splitFrom(shared_->observers, observer_);
   own->loggers.splitFrom(shared_->loggers, logger_);
   for (IPZView* view : views_) {

@@ -47,7 +47,8 @@ PZWorldQuery::PZWorldQuery(IPZData* data, unsigned int queryId, IPZFilePathResol
   }
 
   for (int index = 0; const PZScanInfo* scan = data->getScanInfo(index); ++index) {
-    PZWorldQuery::SetScanVisibleAt(index, scan->visible);
+    // By id, since another resolver may have found other scans.
+    if (VoxelTreeRunTime* own = cloud().getScanById(scan->id)) own->setVisible(scan->visible);
   }
   cloud().getCache().setLimit(cacheSizeFor(Memory::physicalSize()));
 }
