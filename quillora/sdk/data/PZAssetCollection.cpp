@@ -12,7 +12,7 @@ struct PZAssetCollection::Impl {
 PZAssetCollection PZAssetCollection::CreateCollection(const IPZData& data) {
   PZAssetCollection collection;
   guarded("PZAssetCollection::CreateCollection", [&] {
-    if (data.isOpen()) collection.impl_ = std::make_unique<Impl>(data.getWorldObject()->getAssets());
+    if (data.isOpen()) collection.impl_ = std::make_unique<Impl>(Impl{data.getWorldObject()->getAssets()});
   });
   return collection;
 }

@@ -185,7 +185,8 @@ class ScanWriter {
     const auto octantOf = [edgeLog2](const KeyedPoint& point) { return point.mortonCode >> 3 * edgeLog2 & 7; };
     for (uint64_t octant = 0; octant < 8; ++octant) {
       const Millimetres offset = Millimetres(Morton::decode(octant)) * (int64_t{1} << edgeLog2);
-      writeCube(origin + offset, edgeLog2, std::ranges::equal_range(points, octant, {}, octantOf));
+      const auto end = std::ranges::upper_bound(points, octant, {}, octantOf);
+      writeCube(origin + offset, edgeLog2, {std::ranges::lower_bound(points, octant, {}, octantOf), end});
     }
   }
 
