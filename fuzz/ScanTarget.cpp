@@ -7,6 +7,7 @@
 #include "fuzz/Samples.h"
 
 #include <cstring>
+#include <random>
 
 namespace Kestrava::Fuzz {
 namespace {
@@ -22,8 +23,10 @@ uint64_t checksumAt(std::string_view file, uint64_t offset, uint64_t size) {
   return checksumOf(std::as_bytes(std::span(partOf(file, offset, size))));
 }
 
+bool hasLevels(const ContainerEntry& entry) { return entry.levelCount > 0 && entry.levelCount <= MaxLevelCount; }
+
 void repair(ContainerEntry& entry, const ScanDescription& description, std::string_view file) {
-  if (entry.levelCount < 1 || entry.levelCount > MaxLevelCount) return;
+  if (!hasLevels(entry)) return;
   for (int level = 0; level < entry.levelCount; ++level) {
     const uint64_t start = entry.pointCount(level - 1) * description.recordSize();
     entry.levelChecksums[level] =
@@ -49,7 +52,7 @@ void repairDirectory(ScanState& state, const ScanDescription& description, std::
   if (state.pendingIndex < directory.size()) directory[state.pendingIndex] = state.pending;
   state.directoryChecksum = checksumOf(directory);
   state.pointCount = 0;
-  for (const ContainerEntry& entry : directory) state.pointCount += entry.levelCount > 0 ? entry.pointCount() : 0;
+  for (const ContainerEntry& entry : directory) state.pointCount += hasLevels(entry) ? entry.pointCount() : 0;
 }
 
 void repair(std::string& file) {
@@ -91,6 +94,15 @@ void tryInput(std::string_view input) {
   file += partOf(input, KeptHeaderSize, input.size());
   repair(file);
   useAsHost(writeFile("scan.pzs", file), true);
+}
+
+/// Bytes that move leave every offset wrong, so most of the time this changes one field where it lies.
+extern "C" size_t LLVMFuzzerCustomMutator(char* data, size_t size, size_t maxSize, unsigned seed) {
+  constexpr size_t Alignment = 4, FieldSize = 8;
+  std::minstd_rand random(seed);
+  if (size <= FieldSize || random() % 10 == 0) return LLVMFuzzerMutate(data, size, maxSize);
+  LLVMFuzzerMutate(data + random() % (size - FieldSize) / Alignment * Alignment, FieldSize, FieldSize);
+  return size;
 }
 
 }  // namespace Kestrava::Fuzz

@@ -20,6 +20,9 @@ struct Start {
 Start makeStart();
 void tryInput(std::string_view input);
 
+/// libFuzzer's own mutation, in place. Returns the new size.
+extern "C" size_t LLVMFuzzerMutate(char* data, size_t size, size_t maxSize);
+
 /// In the folder that this process has to itself.
 std::wstring pathOf(const std::string& name);
 

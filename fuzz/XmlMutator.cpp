@@ -1,9 +1,9 @@
 #include "fuzz/XmlMutator.h"
 
+#include "fuzz/Target.h"
+
 #include <random>
 #include <string>
-
-extern "C" size_t LLVMFuzzerMutate(char* data, size_t size, size_t maxSize);
 
 namespace Kestrava::Fuzz {
 namespace {
