@@ -201,6 +201,17 @@ TEST_F(LoadingAProject, ScansAreMovedToItsCoordinateSystem) {
   EXPECT_EQ(eastingIn("no such system"), 500'000);
 }
 
+TEST_F(LoadingAProject, MeasurementsAreMovedWithTheScans) {
+  Cloud cloud{.settings = {.coordinateSystem = L"EPSG:25832"}};
+  cloud.add({0, 0, 0});
+  cloud.write(folder / L"a.pzs");
+  model.loadDocument(*load(scanXml("a", "a.pzs", "<Translation x='500000' y='5400000'/>"), R"(
+    <CoordinateSystem Value="EPSG:4647"/>
+    <Measurements><qoDistance><Pick1 x="500000" y="5400000"/><Pick2 x="500006" y="5400008"/></qoDistance></Measurements>)"));
+  ASSERT_THAT(model.getMeasurements(), SizeIs(1));
+  EXPECT_THAT(model.getMeasurements()[0]->getAnchorPosition(), isNear({32'500'003, 5'400'004, 0}, 1e-3));
+}
+
 TEST_F(LoadingAProject, UnsoundSectionsLeaveTheDefaults) {
   const std::string hollow = R"(
     <ActiveViewport/><ActiveColorRamp><NumColors Value='3'/><NumLabels Value='3'/></ActiveColorRamp><CoordLabel/>
