@@ -14,6 +14,8 @@ namespace {
 
 constexpr size_t KeptHeaderSize = offsetof(OctreeFileHeader, coordinateSystem) + 16;
 
+constexpr double EdgeNumbers[] = {0, -1, 1e9, 1e18, 1e100, 1e154, 1e308, -1e308, 1e-9, 1e-100, 1e-320, HUGE_VAL, NAN};
+
 /// As many of these bytes as the file has.
 std::string_view partOf(std::string_view file, uint64_t offset, uint64_t size) {
   return file.substr(std::min(offset, file.size()), size);
@@ -82,9 +84,7 @@ Start makeStart() {
       addSeed();
     }
   }
-  for (const double number : {0.0, 1.0, 1e9, 1e100, 1e308, -1e308, 1e-100, 1e-320, HUGE_VAL, std::nan("")}) {
-    start.dictionary.emplace_back(reinterpret_cast<const char*>(&number), sizeof number);
-  }
+  start.dictionary = {"EPSG:4326", "\xF4\x8F\xBF\xBF"};
   return start;
 }
 
@@ -98,10 +98,17 @@ void tryInput(std::string_view input) {
 
 /// Bytes that move leave every offset wrong, so most of the time this changes one field where it lies.
 extern "C" size_t LLVMFuzzerCustomMutator(char* data, size_t size, size_t maxSize, unsigned seed) {
-  constexpr size_t Alignment = 4, FieldSize = 8;
-  std::minstd_rand random(seed);
-  if (size <= FieldSize || random() % 10 == 0) return LLVMFuzzerMutate(data, size, maxSize);
-  LLVMFuzzerMutate(data + random() % (size - FieldSize) / Alignment * Alignment, FieldSize, FieldSize);
+  constexpr size_t FieldSize = 8;
+  std::mt19937 random(seed);
+  const auto oneIn = [&](unsigned count) { return random() % count == 0; };
+  if (size < KeptHeaderSize || oneIn(10)) return LLVMFuzzerMutate(data, size, maxSize);
+
+  const size_t at = oneIn(4) ? sizeof(ScanState) + random() % sizeof(ScanDescription) : random() % (size - FieldSize);
+  if (oneIn(4)) {
+    std::memcpy(data + at - at % FieldSize, &EdgeNumbers[random() % std::size(EdgeNumbers)], FieldSize);
+  } else {
+    LLVMFuzzerMutate(data + at - at % sizeof(uint32_t), FieldSize, FieldSize);
+  }
   return size;
 }
 

@@ -52,11 +52,11 @@ const std::string EdgeValues[] = {"",
                                   "&#x10FFFF;",
                                   std::string(300, 'x')};
 
-void replaceValue(std::string& xml, size_t from, const std::string& value) {
-  const size_t equals = xml.find("='", from);
-  if (equals == NotFound) return;
-  const size_t start = equals + 2;
-  xml.replace(start, xml.find('\'', start) - start, value);
+void replaceValues(std::string& xml, size_t from, size_t count, const std::string& value) {
+  for (; count > 0 && (from = xml.find("='", from)) != NotFound; --count) {
+    from += 2;
+    xml.replace(from, xml.find('\'', from) - from, value);
+  }
 }
 
 /// The first element that starts at or after `from`; empty when there is none.
@@ -93,7 +93,7 @@ size_t mutateXml(char* text, size_t size, size_t maxSize, unsigned seed) {
       xml.insert(std::min(xml.find('<', anywhere()), size), element);
       break;
     default:
-      replaceValue(xml, anywhere(), EdgeValues[random() % std::size(EdgeValues)]);
+      replaceValues(xml, anywhere(), 1 << random() % 4, EdgeValues[random() % std::size(EdgeValues)]);
   }
   const bool isUsable = xml.size() <= maxSize && xml != std::string_view(text, size);
   return isUsable ? xml.copy(text, maxSize) : LLVMFuzzerMutate(text, size, maxSize);
