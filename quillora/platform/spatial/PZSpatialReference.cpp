@@ -28,8 +28,20 @@ Context createQuietContext() {
   return context;
 }
 
+/// Definitions come out of scan and project files, and PROJ opens any grid or init file that one gives the path of.
+bool leadsOutOfDataFolder(std::wstring_view definition) {
+  if (definition.find(L"../") != definition.npos || definition.find(L'\\') != definition.npos) return true;
+  for (size_t slash = definition.find(L'/'); slash != definition.npos; slash = definition.find(L'/', slash + 1)) {
+    const size_t before = definition.substr(0, slash).find_last_not_of(L".~ \t\r\n");
+    if (before == definition.npos || std::wstring_view(L"=,\"@").find(definition[before]) != definition.npos)
+      return true;
+  }
+  return false;
+}
+
 Object findSystem(PJ_CONTEXT* context, std::wstring_view name) {
-  if (name.empty()) return nullptr;
+  if (name.empty() || leadsOutOfDataFolder(name)) return nullptr;
+
   const std::string text = PZStringUtils::wstring2String(name);
   Object system(proj_create(context, text.c_str()));
   // A PROJ string names an operation unless it says otherwise.

@@ -15,8 +15,8 @@ namespace Kestrava::Brimvale::SpatialReference {
 /// with. Heights are converted only when both systems say what they are measured from.
 class PZSpatialReference {
  public:
-  /// A name is anything that PROJ accepts: "EPSG:25832", WKT or a PROJ string. Null when either system is unknown or
-  /// has angles for coordinates, or when nothing leads from one to the other.
+  /// A name is anything that PROJ accepts: "EPSG:25832", WKT or a PROJ string. Null when either system is unknown,
+  /// names a file by its path or has angles for coordinates, or when nothing leads from one to the other.
   static std::unique_ptr<PZSpatialReference> create(std::wstring_view source, std::wstring_view target);
 
   ~PZSpatialReference();

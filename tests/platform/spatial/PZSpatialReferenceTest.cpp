@@ -61,6 +61,15 @@ TEST(SpatialReference, RefusesWhatItCannotDoWithoutPrinting) {
   EXPECT_EQ(internal::GetCapturedStderr(), "");
 }
 
+TEST(SpatialReference, TakesGridsByNameButNotByPath) {
+  const std::wstring withGrid = L"+proj=utm +zone=33 +ellps=GRS80 +nadgrids=@";
+  EXPECT_TRUE(PZSpatialReference::create(L"EPSG:25832", withGrid + L"null"));
+  EXPECT_TRUE(PZSpatialReference::create(L"EPSG:25832", L"ETRS89 / UTM zone 33N"));
+  for (const wchar_t* path : {L"/tmp/grid", L"./grid", L"~/grid", L"grids/../../grid", L"null,@/tmp/grid"}) {
+    EXPECT_FALSE(PZSpatialReference::create(L"EPSG:25832", withGrid + path)) << path;
+  }
+}
+
 TEST(SpatialReference, GivesAnAffineMapThatHoldsAroundItsCentre) {
   const auto reference = PZSpatialReference::create(L"EPSG:25832", L"EPSG:25833");
   const PZTransform affine = reference->getAffineAt(InZone32).value();
