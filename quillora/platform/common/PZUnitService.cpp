@@ -44,7 +44,7 @@ int decimalsOf(int32_t precision) { return precision < 0 ? DefaultDecimals : std
 
 /// Such as "3", "1/4" or "3 1/4".
 std::wstring formatFraction(int numerator, int denominator) {
-  const std::wstring whole = std::to_wstring(numerator / denominator);
+  std::wstring whole = std::to_wstring(numerator / denominator);
   const int rest = numerator % denominator;
   if (rest == 0) return whole;
   const int common = std::gcd(rest, denominator);

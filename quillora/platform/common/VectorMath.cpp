@@ -33,6 +33,7 @@ PZVector3d rotatePoint(const PZVector3d& point, const PZVector3d& axis, const PZ
 std::vector<PZVector3d> generateCircle(const PZVector3d& normal, double radius, int count) {
   const PZCircle circle({}, normal, radius);
   std::vector<PZVector3d> points;
+  points.reserve(std::max(count, 0));
   for (int i = 0; i < count; ++i) points.push_back(circle.pointAt(2 * Pi * i / count));
   return points;
 }

@@ -57,11 +57,11 @@ const ViewState* ViewStateManager::getViewState(const std::wstring& id) const {
   return findBy(states_, &ViewState::id, id);
 }
 
-ViewState* ViewStateManager::getViewState(std::string title) {
+ViewState* ViewStateManager::getViewState(const std::string& title) {
   return findBy(states_, &ViewState::title, PZStringUtils::string2WString(title));
 }
 
-const ViewState* ViewStateManager::getViewState(std::string title) const {
+const ViewState* ViewStateManager::getViewState(const std::string& title) const {
   return findBy(states_, &ViewState::title, PZStringUtils::string2WString(title));
 }
 

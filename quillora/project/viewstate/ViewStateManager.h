@@ -31,8 +31,8 @@ class QUILLORA_API ViewStateManager {
   /// By id, by title in UTF-8 or by position: the first that matches exactly, or null.
   ViewState* getViewState(const std::wstring& id);
   const ViewState* getViewState(const std::wstring& id) const;
-  ViewState* getViewState(std::string title);
-  const ViewState* getViewState(std::string title) const;
+  ViewState* getViewState(const std::string& title);
+  const ViewState* getViewState(const std::string& title) const;
   ViewState* getViewState(uint64_t index);
   const ViewState* getViewState(uint64_t index) const;
 

@@ -36,6 +36,7 @@ ProjectDocument::ProjectDocument(PZProjectData* owner, std::wstring projectPath)
       searchPaths_{Filesystem::parentPath(projectPath_), supportFolderOf(projectPath_)} {}
 
 ProjectDocument& ProjectDocument::operator=(const ProjectDocument& other) {
+  if (this == &other) return *this;
   owner_ = other.owner_;
   projectPath_ = other.projectPath_;
   searchPaths_ = other.searchPaths_;

@@ -13,8 +13,8 @@ void release(VoxelContainer& container) { container.unloadAbove(container.getReq
 }  // namespace
 
 ProjectPointCollection::ProjectPointCollection(PointCloudProject& project, const APZSpatialFilter* filter,
-                                               double fraction, PZAutoPtr<APZRefObject> owner)
-    : owner_(std::move(owner)),
+                                               double fraction, APZRefObject* owner)
+    : owner_(owner),
       project_(project),
       filter_(filter ? filter->clone() : nullptr),
       fraction_(fraction > 0 ? std::min(fraction, 1.0) : 0) {}
@@ -85,7 +85,8 @@ Id ProjectPointCollection::GetCurrentId() const {
 bool ProjectPointCollection::Commit() {
   leave(true);
   for (auto& [place, removed] : std::exchange(marks_, {})) {
-    write(place, {.pointCount = static_cast<uint32_t>(removed.size()), .removed = std::move(removed)});
+    const auto pointCount = static_cast<uint32_t>(removed.size());
+    write(place, {.pointCount = pointCount, .removed = std::move(removed)});
   }
   const bool isAllWritten = !std::exchange(hasLostEdits_, false);
   return Reset() && isAllWritten;

@@ -16,7 +16,7 @@ class ProjectPointCollection final : public IPZPointCollection {
   /// `filter` may be null, and is in the host's frame. `fraction` is the share of each container's points that is
   /// visited, coarsest first. `owner` is whatever keeps the project alive.
   ProjectPointCollection(PointCloudProject& project, const APZSpatialFilter* filter, double fraction,
-                         PZAutoPtr<APZRefObject> owner = {});
+                         APZRefObject* owner = nullptr);
   ~ProjectPointCollection() override;
 
   bool Reset() override;

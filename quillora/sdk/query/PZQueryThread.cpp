@@ -57,12 +57,13 @@ struct PZQueryThread::Impl {
 
 PZQueryThread::PZQueryThread() : impl_(std::make_shared<Impl>()) {}
 
+// NOLINTNEXTLINE(performance-noexcept-move-constructor)
 PZQueryThread::PZQueryThread(PZQueryThread&& other) : PZQueryThread() { *this = std::move(other); }
 
-PZQueryThread& PZQueryThread::operator=(PZQueryThread&& other) {
+PZQueryThread& PZQueryThread::operator=(PZQueryThread&& other) noexcept {
   Stop(true);
   other.Stop(true);
-  if (this != &other) impl_ = std::exchange(other.impl_, std::make_shared<Impl>());
+  impl_.swap(other.impl_);
   return *this;
 }
 

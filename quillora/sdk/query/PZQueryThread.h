@@ -11,9 +11,9 @@ class QUILLORA_API PZQueryThread : public APZWorkerThread {
  public:
   PZQueryThread();
 
-  /// Moving stops both workers and takes the settings along.
-  PZQueryThread(PZQueryThread&& other);
-  PZQueryThread& operator=(PZQueryThread&& other);
+  /// Moving stops both workers and exchanges their settings.
+  PZQueryThread(PZQueryThread&& other);  // NOLINT(performance-noexcept-move-constructor): it allocates
+  PZQueryThread& operator=(PZQueryThread&& other) noexcept;
   ~PZQueryThread() override;
 
   void SetQuery(APZQuery* query);

@@ -31,6 +31,7 @@ double squaredDistance(const PZProjection& a, const PZProjection& b) {
 /// The first of equally large ones.
 std::vector<IntersectionPixelInformation> largestSegmentOf(const std::vector<IntersectionPixelInformation>& pixels) {
   std::vector<PZVector3d> points;
+  points.reserve(pixels.size());
   for (const auto& pixel : pixels) points.push_back(pixel.point);
   const std::vector<Indices> segments = segmentPoints(points);
   if (segments.empty()) return {};

@@ -8,6 +8,7 @@ namespace {
 template <class Items, class Make>
 std::vector<Volume> volumesOf(const Items& items, Make make) {
   std::vector<Volume> volumes;
+  volumes.reserve(items.size());
   for (const auto& item : items) volumes.push_back(make(item));
   return volumes;
 }
