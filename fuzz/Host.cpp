@@ -154,6 +154,9 @@ void useAsHost(const std::wstring& path, bool edits) {
 
   const PZAutoPtr<APZQuery> query = data->createQuery();
   require(!!query, "a file that opens once opens again");
+  if (const PZViewStateInfo* state = data->getViewStateInfo(0); state && state->clipFilter) {
+    query->AddSpatialFilter(state->clipFilter);
+  }
   lookAtPlace(*query, place);
   if (!edits) return;
   editPoints(*query);

@@ -10,6 +10,21 @@ namespace Kestrava::Fuzz {
 
 using namespace Site;
 
+namespace {
+
+/// What is only read when it holds particular values, which a sample made from the schema does not.
+const char* const RareSections[] = {
+    "<GeoReference><Origin X='1' Y='2'/></GeoReference><GlobalTransformation m11='1' m22='1' m33='1' m44='1' m34='9'/>",
+    "<CoordinateSystem Value='EPSG:25833'/>",
+    "<!-- a -- b --><ViewStates><ViewState><Camera><Eye x='1' y='2'/></Camera></ViewState></ViewStates>",
+    R"(<ProjectNavigator><Regions><RegionGroup ID='g'><Region ID='r' Index='1'/></RegionGroup></Regions>
+       </ProjectNavigator>)",
+    R"(<Measurements><SinglePointMeasurement><Pick1 x='1'><Position EndPointType='ENDPOINT_TYPE_CYLINDER'>
+       <CylinderEndPoint><Cylinder radius='1' length='8' CenterX='4' AxisZ='1'><FEQualityMetric><R xx='1'/>
+       </FEQualityMetric></Cylinder></CylinderEndPoint></Position></Pick1></SinglePointMeasurement></Measurements>)"};
+
+}  // namespace
+
 void writeSampleScan(const std::string& name, bool isLidar, double reach) {
   constexpr size_t Count = 24;
   std::mt19937 random;
@@ -41,29 +56,29 @@ void writeSampleScan(const std::string& name, bool isLidar, double reach) {
 std::string projectXml(const std::string& sections) {
   const std::string scans =
       scanXml("a.pzs", "a.pzs", placementXml({.translation = {1, 0, 0}, .rotation = {0, 0, 30}})) +
-      scanXml("b.pzs", "b.pzs");
+      scanXml("b.pzs", "b.pzs", "<IsLidarData Value='1'/><LidarClassification Value='2 24'/>");
   return tag("Kestrava", tag("Nodes", scans) + sections, "Version='1.0'");
 }
 
 std::vector<std::string> sampleSections() {
   const PZBox box({-1, -1, -1}, {2, 2, 2});
-  const std::string slab = slabXml({0, 0, 1, 0}, 0.1, treesXml({"a.pzs"}));
-  const std::string selections[] = {slab, multiXml(rectangleXml(box)),
-                                    multiXml(lassoXml({{{{0, 0}, {3, 0}, {0, 3}}}}, -1, 1)), spheresXml({{0, 0, 0, 2}}),
-                                    octreeXml({-4, -4, -4}, 8, 2, {1, 7, 56, 63})};
-  std::vector<std::string> sections;
-  for (const std::string& selection : selections) {
+  const std::string slab = slabXml({0, 0, 1, 0}, 0.1, treesXml({"a.pzs"})), rectangle = rectangleXml(box),
+                    lasso = lassoXml({{{{0, 0}, {3, 0}, {0, 3}}}}, -1, 1);
+  std::vector<std::string> sections(std::begin(RareSections), std::end(RareSections));
+  for (const std::string& selection : {slab, multiXml(rectangle), multiXml(lasso), spheresXml({{0, 0, 0, 2}}),
+                                       octreeXml({-4, -4, -4}, 8, 2, {1, 7, 56, 63})}) {
     const TreeXml leaf = TreeXml::leaf(selection), pair = TreeXml::combined(1, leaf, TreeXml::leaf(slab));
+    sections.push_back(segmentListXml(layerXml("One", 1, true, pair) + layerXml("Two", 2, false, leaf)));
+    sections.push_back(segmentListXml("", "", leaf));
+  }
+  for (const std::string& selection : {slab, rectangle, lasso}) {
     const std::string clips = clipSetXml(clipNodeXml({selection}, true, {"b.pzs"}, {planesXml({{1, 0, 0, 1}})}));
     const std::string view = cameraXml({5, 5, 5}, {0, 0, 0}) + tag("LimitBox", cornersXml(box)) +
                              tag("ClippingBoundaries", clips) +
                              tag("ScanLocations", "<Status ID='a.pzs' Visible='0'/>");
-    sections.push_back(segmentListXml(layerXml("One", 1, true, pair) + layerXml("Two", 2, false, leaf)));
-    sections.push_back(segmentListXml("", clips, leaf));
+    sections.push_back(segmentListXml("", clips));
     sections.push_back(tag("ViewStates", tag("ViewState", view, "ID='view'")));
   }
-  sections.push_back(geoReferenceXml({1, 2, 3}) + "<GlobalTransformation m11='1' m22='1' m33='1' m44='1' m34='9'/>");
-  sections.push_back("<CoordinateSystem Value='EPSG:25833'/>");
   return sections;
 }
 
