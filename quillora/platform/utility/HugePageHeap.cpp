@@ -10,8 +10,8 @@ constexpr size_t SlabSize = size_t{8} << 20;
 /// The rest keeps the gaps of two neighbouring slabs from joining.
 constexpr size_t UsableSize = SlabSize - Granule;
 
-/// Small blocks would keep slabs alive for little, and large ones get huge pages anyway.
-bool belongsInSlab(size_t bytes) { return bytes >= 1024 && bytes <= SlabSize / 2; }
+/// Tiny blocks would keep slabs alive for little, and large ones get huge pages anyway.
+bool belongsInSlab(size_t bytes) { return bytes >= 64 && bytes <= SlabSize / 2; }
 
 size_t roundedUp(size_t bytes) { return (bytes + Granule - 1) / Granule * Granule; }
 

@@ -7,6 +7,16 @@ namespace {
 /// How many levels each round stays below those wanted. On a surface a round then holds a sixteenth of the next.
 constexpr int Shortfalls[] = {6, 4, 2, 0};
 
+/// So few points are not worth several reads, so the coarse rounds take them in one.
+constexpr uint32_t CheapPointCount = 1024;
+
+int levelOfRound(const ScanContainerID& id, int shortfall) {
+  const int lastCoarseLevel = id.getFinestLevel() - Shortfalls[std::size(Shortfalls) - 2];
+  int level = std::max(id.getFinestLevel() - shortfall, 0);
+  while (level < lastCoarseLevel && id.entry->pointCount(level + 1) <= CheapPointCount) ++level;
+  return level;
+}
+
 }  // namespace
 
 /// One pass's open file and its care for the cache.
@@ -58,12 +68,17 @@ Refinement::Refinement(const LodList& list, PointCloudProject& project) : list_(
   }
 
   // The last round visits every container, since an eviction that is under way may yet drop what is loaded now.
+  std::vector<uint32_t> plannedCounts;
+  for (const ScanContainerID& id : list.getEntries()) {
+    plannedCounts.push_back(id.entry->pointCount(id.container->getLoadedLevel()));
+  }
   for (const int shortfall : Shortfalls) {
-    for (const ScanContainerID& id : list.getEntries()) {
-      const int level = std::max(id.getFinestLevel() - shortfall, 0);
-      const bool isMissing = id.entry->pointCount(level) > id.entry->pointCount(id.container->getLoadedLevel());
-      if (!isMissing && shortfall > 0) continue;
-      steps_.push_back({&id, level, isMissing ? id.entry->pointCount(level) : 1});
+    for (auto planned = plannedCounts.begin(); const ScanContainerID& id : list.getEntries()) {
+      const int level = levelOfRound(id, shortfall);
+      const uint32_t count = id.entry->pointCount(level), countBefore = *planned;
+      *planned++ = std::max(count, countBefore);
+      if (count <= countBefore && shortfall > 0) continue;
+      steps_.push_back({&id, level, count > countBefore ? count : 1});
       totalWork_ += steps_.back().work;
     }
   }
