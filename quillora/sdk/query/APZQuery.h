@@ -48,6 +48,7 @@ class QUILLORA_API APZQuery : public APZRefObject {
 
   /// Around the containers that have points to show.
   virtual PZBox GetVisibleVoxelExtents() = 0;
+  /// False when no scan has that id.
   virtual bool SetScanVisible(const wchar_t* scanId, bool visible) = 0;
   virtual void SetScanVisibleAt(int index, bool visible) = 0;
 
@@ -231,7 +232,7 @@ class QUILLORA_API APZQuery : public APZRefObject {
                                  double* normal, PZBuffer<PZVector3d>& inliers, unsigned int maxPoints,
                                  double tolerance, double angle) = 0;
 
-  /// `FitPlane`, or else `PropagatePlane`.
+  /// `FitPlane`, or else `PropagatePlane`, which needs `seed`.
   virtual bool FitOrPropagatePlane(IPZPointDataBuffer* points, const PZVector3d* seed, double* point, double* normal,
                                    PZBuffer<PZVector3d>& inliers, double tolerance, double angle) = 0;
 

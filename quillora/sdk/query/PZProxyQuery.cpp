@@ -132,7 +132,9 @@ void PZProxyQuery::detach() {
 }
 
 bool PZProxyQuery::SetScanVisible(const wchar_t* scanId, bool visible) {
-  if (world()->IsScanVisible(world()->findScanIndex(scanId)) == visible) return true;
+  const int index = world()->findScanIndex(scanId);
+  if (index < 0) return false;
+  if (world()->IsScanVisible(index) == visible) return true;
   bool found = false;
   changeAlone([&](PZWorldQuery& own) { found = own.SetScanVisible(scanId, visible); });
   return found;

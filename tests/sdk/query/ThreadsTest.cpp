@@ -98,6 +98,8 @@ TEST_F(Queries, AChangeDetachesAProxyWithItsViewsAndSpatialFilters) {
   const Query clone = cloneOf(*query);
   clone->AddView(&viewB);
   clone->SetScanVisibleAt(0, true);
+  EXPECT_TRUE(clone->SetScanVisible(data->getScanInfo(0)->id, true));
+  EXPECT_FALSE(clone->SetScanVisible(L"no such scan", false));
   EXPECT_EQ(clone->GetEngineState(), query->GetEngineState());
 
   clone->ClearAttributeFilters();
