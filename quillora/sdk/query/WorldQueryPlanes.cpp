@@ -49,9 +49,9 @@ bool PZWorldQuery::PropagatePlane(IPZPointDataBuffer* points, const PZVector3d* 
 
 bool PZWorldQuery::FitOrPropagatePlane(IPZPointDataBuffer* points, const PZVector3d* seed, double* point,
                                        double* normal, PZBuffer<PZVector3d>& inliers, double tolerance, double angle) {
-  // Points with no plane in common may well have one at the seed.
-  return seed && (FitPlane(points, point, normal, inliers, tolerance, angle) ||
-                  PropagatePlane(points, seed, point, normal, inliers, angle));
+  // Points with no plane in common may well have one at the seed. Without a seed only the fit is tried.
+  return FitPlane(points, point, normal, inliers, tolerance, angle) ||
+         PropagatePlane(points, seed, point, normal, inliers, angle);
 }
 
 bool PZWorldQuery::FitPlaneInSegment(const wchar_t* scanId, int segment, const PZVector3d* seed, double* point,

@@ -122,10 +122,14 @@ TEST_F(SegmentsAndPlanes, FitsWhatIsPlanarAndOtherwisePropagates) {
   EXPECT_THAT(inliers.GetSize(), AllOf(Gt(2700u), Le(3000u)));
   for (const PZVector3d& inlier : inliers) ASSERT_NEAR(inlier.y, onEndWall.y, 1e-6);
 
-  // Most of segment 1 is the floor, so the seed is not asked.
-  ASSERT_TRUE(query->FitPlaneInSegment(L"room", 1, &onEndWall, &point.x, &normal.x, inliers, 0, 0.01, 0));
-  EXPECT_THAT(normal, isNear({0, 0, 1}, 1e-6));
-  EXPECT_EQ(inliers.GetSize(), 5000u);
+  // Most of segment 1 is the floor, so the seed is not asked, and need not be given.
+  for (const PZVector3d* seed : {&onEndWall, static_cast<const PZVector3d*>(nullptr)}) {
+    normal = {};
+    ASSERT_TRUE(query->FitPlaneInSegment(L"room", 1, seed, &point.x, &normal.x, inliers, 0, 0.01, 0));
+    EXPECT_THAT(normal, isNear({0, 0, 1}, 1e-6));
+    EXPECT_EQ(inliers.GetSize(), 5000u);
+  }
+  EXPECT_FALSE(query->FitOrPropagatePlane(all.buffer, nullptr, &point.x, &normal.x, inliers, 0.01, 15));
   EXPECT_FALSE(query->FitPlaneInSegment(L"room", 1, &onFloor, &point.x, &normal.x, inliers, 2, 0.01, 0));
 }
 
