@@ -11,11 +11,11 @@ PZScanInfo recordOf(const VoxelTreeRunTime& scan, int index) {
                   .name = scan.getNodeName().c_str(),
                   .fileName = scan.getFileName().c_str(),
                   .groupName = scan.getGroupName().c_str(),
-                  .isLidar = scan.isLidarData(),
+                  .hasNormals = scan.has(ScanFlag::Normals),
                   .hasRGB = scan.has(ScanFlag::Color),
                   .hasSegmentInfo = scan.has(ScanFlag::Segments),
                   .visible = scan.isVisible(),
-                  .hasNormals = scan.has(ScanFlag::Normals),
+                  .isLidar = scan.isLidarData(),
                   .scale = scan.getScale(),
                   .boundingBox = scan.getTransformedBounds(),
                   .translation = scan.getTranslation()};

@@ -22,11 +22,11 @@ struct PZScanInfo {
   /// What requests call the scan's name.
   wchar_t id[MaxTextSize] = {};
 
-  bool isLidar = false;
+  bool hasNormals = false;
   bool hasRGB = false;
   bool hasSegmentInfo = false;
   bool visible = false;
-  bool hasNormals = false;
+  bool isLidar = false;
   PZVector3d scale;
 
   /// In the frame that points are delivered in.

@@ -29,8 +29,7 @@ class QUILLORA_API PZVoxel {
   PZVector3d GetMaxExtent() const;
 
   /// The region that all of it lies in: 0 for none, 1 + the position of a layer, or 61 for deleted. -1 when it may
-  /// reach
-  /// into several.
+  /// reach into several.
   int GetRegionIndex() const;
 
   /// Hold this lock while you read an array of points that another thread could load or unload.
