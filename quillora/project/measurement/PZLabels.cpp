@@ -73,9 +73,10 @@ void qoSinglePick::loadFromRecord(const PickRecord& record) {
 int qoSinglePick::draw(const qoCamera* camera, qoHardwareRenderer* renderer, int) {
   if (!prepareToDraw(camera, renderer)) return 0;
   const PZVector2f point = worldToScreen(*camera, getTranslation());
+  const std::array leader{point, point + PinLeader};
   const DrawingScope scope(*renderer);
-  renderer->drawPolyline(std::array{point, point + PinLeader}, {White});
-  renderer->drawPoint(point, White, PickPointSize);
+  renderer->drawPolyline(leader, {White});
+  for (const PZVector2f& end : leader) renderer->drawPoint(end, White, PickPointSize);
   drawValueBox(point + PickBoxOffset);
   return Drawn;
 }

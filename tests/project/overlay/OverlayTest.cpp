@@ -319,6 +319,9 @@ TEST_F(Overlay, TextBoxesGrowWithTheirLines) {
   pick.getAnnotationInfo().title = L"ab\nabcde";
   draw(pick);
   EXPECT_EQ(pick.getBoxes().label, PZBox2D({525, 470}, {525 + 40 + 52, 530}));
+  EXPECT_THAT(renderer.all(Point),
+              ElementsAre(Field(&RecordingRenderer::Primitive::points, ElementsAre(isAt({500, 500}))),
+                          Field(&RecordingRenderer::Primitive::points, ElementsAre(isAt({525, 475})))));
 
   qoMeasurement& note = add(&Records::notes, {{}, L"ab\n\nabcde", L"", Site});
   draw(note);
