@@ -10,7 +10,8 @@ namespace Kestrava::Brimvale::Project {
 class CpzpViewStates;
 class CpzpViewStates25D;
 
-/// An ordered list of view states, which it owns. A copy has clones of them. Use it from one thread at a time.
+/// An ordered list of view states, which it owns and deletes. A copy has clones of them. Use it from one thread at a
+/// time.
 class QUILLORA_API ViewStateManager {
  public:
   ViewStateManager() = default;
@@ -28,7 +29,8 @@ class QUILLORA_API ViewStateManager {
   void deleteViewState(const std::wstring& id);
   void clearViewStates();
 
-  /// By id, by title in UTF-8 or by position: the first that matches exactly, or null.
+  /// By id, by title in UTF-8 or by position: the first that matches exactly, or null. The state stays the manager's,
+  /// and lives until it is deleted or cleared.
   ViewState* getViewState(const std::wstring& id);
   const ViewState* getViewState(const std::wstring& id) const;
   ViewState* getViewState(const std::string& title);
@@ -45,7 +47,8 @@ class QUILLORA_API ViewStateManager {
   void onSave3D(CpzpViewStates* element) const;
   void onSave25D(CpzpViewStates25D* element) const;
 
-  /// Replaces the placement of the 3D states. The others look out of a scan, and move with that.
+  /// Replaces the placement of the 3D states: from the coordinates that they were read in to the host's frame. The
+  /// others look out of a scan, and move with that.
   void transformBy(const PZTransform& placement);
 
  private:
