@@ -22,6 +22,7 @@ class QUILLORA_API IPZPointAttributes {
 };
 
 /// Decides by its attributes whether a point is kept. Whoever receives a filter keeps a clone, never the object itself.
+/// Its tests may run on a query's worker thread and on the calling thread at once, so they must only read.
 class QUILLORA_API APZAttributeFilter {
  public:
   virtual ~APZAttributeFilter();

@@ -5,7 +5,9 @@
 
 namespace Kestrava::Quillora::SDK::BaseAPI {
 
-/// Decides which parts of space are kept. Whoever receives a filter keeps a clone, never the object itself.
+/// Decides which parts of space are kept. Coordinates are metres in the frame in which the host sees points. Whoever
+/// receives a filter keeps a clone, never the object itself. Its tests may run on a query's worker thread and on the
+/// calling thread at once, so they must only read.
 class QUILLORA_API APZSpatialFilter {
  public:
   enum FilterResult { Inside = 0, Outside = 1, Intersects = 2 };
