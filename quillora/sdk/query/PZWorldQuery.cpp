@@ -72,6 +72,7 @@ PZBox PZWorldQuery::GetBounds() {
   for (int index = 0; index < cloud().getScanCount(); ++index) {
     // Writing only what differs lets a host read the records while queries are made on other threads.
     const VoxelTreeRunTime& scan = *cloud().getScanAt(index);
+    // Another resolver may have found other scans; a record's id is cut to its array, hence the prefix.
     PZScanInfo* info = GetScanInfo(index);
     if (!info || !scan.getId().starts_with(info->id) || info->boundingBox == scan.getTransformedBounds()) continue;
     info->boundingBox = scan.getTransformedBounds();
