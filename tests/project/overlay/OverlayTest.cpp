@@ -132,6 +132,31 @@ TEST_F(Overlay, EveryKindAndItsCloneIsHitWhereItIsDrawn) {
   }
 }
 
+TEST_F(Overlay, ALabelHitKeepsTheActiveEndpointAndOnlyASinglePointTurnsHovered) {
+  for (const auto& [measurement, handles] : addEveryKind()) {
+    if (handles.empty()) continue;
+    SCOPED_TRACE(PrintToString(measurement->getNodeClassName()));
+    const bool isSinglePoint = measurement->getType() == AnnotationTypeSinglePoint;
+    const int last = static_cast<int>(handles.size()) - 1;
+    ASSERT_NE(draw(*measurement), 0);
+    const PZVector2f label(measurement->getBoxes().label.getMax());
+
+    measurement->setHovered(false);
+    ASSERT_TRUE(hits(*measurement, pixelOf(handles.back()) + PZVector2f(-7, 7)));
+    EXPECT_EQ(measurement->getActiveEndpoint(), last);
+    EXPECT_EQ(measurement->isHovered(), isSinglePoint);
+
+    measurement->setHovered(false);
+    ASSERT_TRUE(hits(*measurement, label));
+    EXPECT_EQ(measurement->getActiveEndpoint(), isSinglePoint ? qoMeasurement::NoEndpoint : last);
+    EXPECT_EQ(measurement->isHovered(), isSinglePoint);
+
+    measurement->setHovered(true);
+    EXPECT_FALSE(hits(*measurement, {990, 990}));
+    EXPECT_FALSE(measurement->isHovered() || measurement->hasActiveEndpoint());
+  }
+}
+
 TEST_F(Overlay, AnotherCoordinateSystemMovesEveryFigureAndChangesNoValue) {
   const auto everyKind = addEveryKind();
   const auto record = [&](qoMeasurement& measurement) {
