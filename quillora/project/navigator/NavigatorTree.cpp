@@ -23,6 +23,7 @@ void fillChildren(const std::vector<Record>& records, Item& parent, const auto& 
 void fillRegionTreeItem(const NavigatorRegionRecord& record, const PointRegionManager& regions, RegionTreeItem& item) {
   item.visible = record.visible;
   item.isolateVisible = record.isolateVisible;
+  if (!record.leaf) return;
   item.layerIndex = record.index;
   if (const qoLayer* layer = regions.getLayerAt(record.index)) {
     item.color = {layer->getLayerColor() * FullColor, FullColor};

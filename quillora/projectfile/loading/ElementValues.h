@@ -5,7 +5,8 @@
 
 #include <vector>
 
-// Takes plain values out of elements. Where the element is given by pointer, a null one leaves the target as it was.
+// Moves plain values between elements and records. Where the element is given by pointer, a null one leaves the
+// target as it was.
 namespace Kestrava::Brimvale::Project {
 
 PZVector3d vectorOf(const auto& element) { return {element.GetX(), element.GetY(), element.GetZ()}; }

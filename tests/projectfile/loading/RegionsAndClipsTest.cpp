@@ -90,6 +90,9 @@ TEST_F(RegionsAndClips, EachKindOfSelectionOwnsWhatBruteForceFinds) {
        [](auto& d, auto&) {
          return PZBox({-8, 0, 0}, {8, 8, 8}).contains(d) || PZBox({-8, -8, -8}, {0, 0, 0}).contains(d);
        }},
+      {"inverted octree of no cells",
+       leaf(tag("OctreeSelection", tag("CommonProperties", "<Inverted Value='1'/>") + "<OctreeInfo Size='32'/>")),
+       [](auto&, auto&) { return true; }},
       {"inverted, then limited", leaf(rectangleXml(Box, "<Inverted Value='1'/>" + limited)),
        [](auto& d, auto&) { return !inRectangle(d) && d.y > 0; }},
       {"limit box off", leaf(rectangleXml(Box, tag("LimitBoxPlanes", NorthHalf))),

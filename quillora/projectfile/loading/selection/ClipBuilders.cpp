@@ -3,6 +3,8 @@
 namespace Kestrava::Brimvale::Project {
 namespace {
 
+constexpr size_t RectanglePrismCount = 2;
+
 std::optional<qoTriangleSelectionVolume> buildTriangleVolume(const CpzpVolume& element) {
   qoTriangleSelectionVolume volume;
   const std::vector<PZPlane> planes = readPlaneList(element.GetPlanes(), volume.planes.size());
@@ -72,7 +74,7 @@ PZVector3d intersectThreePlanes(const PZPlane& a, const PZPlane& b, const PZPlan
 }
 
 std::optional<RectangleSelectionNode> buildShape(const CpzpRectangleSelection& element) {
-  return buildPrisms<RectangleSelectionNode>(element, 2);
+  return buildPrisms<RectangleSelectionNode>(element, RectanglePrismCount);
 }
 
 std::optional<LassoSelectionNode> buildShape(const CpzpLassoSelection& element) {

@@ -34,7 +34,11 @@ class SelectionBuilder {
       std::vector<SelectionNode> found;
       addSelections(found, leaf->GetRectangleSelection(), leaf->GetLassoSelection(), leaf->GetPlaneSelection(),
                     leaf->GetSphereSelection(), leaf->GetMultiSelection(), leaf->GetOctreeSelection());
-      if (!found.empty()) tree.selection = std::move(found[0]);
+      if (!found.empty()) {
+        tree.selection = std::move(found[0]);
+        // Only the members of a multi selection are ordered.
+        tree.selection->selectionOrder = 0;
+      }
     }
     return tree;
   }
@@ -76,7 +80,9 @@ class SelectionBuilder {
     const std::string text(info->GetData().begin(), info->GetData().end());
     const std::vector<unsigned char> packed = PZStringUtils::decodeBase64(text.data(), text.size());
     std::vector<uint32_t> codes(info->GetElementNumber());
-    if (!decompress_known_buffer(packed.data(), packed.size(), reinterpret_cast<unsigned char*>(codes.data()),
+    // An octree of no cells is sound whatever its data says: it selects nothing, or everything when inverted.
+    if (!codes.empty() &&
+        !decompress_known_buffer(packed.data(), packed.size(), reinterpret_cast<unsigned char*>(codes.data()),
                                  codes.size() * sizeof codes[0])) {
       return std::nullopt;
     }
