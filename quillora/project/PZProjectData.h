@@ -47,7 +47,6 @@ class PZProjectData : public PZEngineState {
   const NodeList<qoMeasurement>& getMeasurements() const { return measurements_; }
   const NodeList<PZMarkup>& getMarkups() const { return markups_; }
   const NodeList<qoLimitBox>& getLimitBoxes() const { return limitBoxes_; }
-  const NodeList<qoSceneNode>& getOtherSceneNodes() const { return otherNodes_; }
 
   ViewStateManager& getViewStateManager() { return viewStates_; }
   const std::vector<PZAssetInfo>& getAssets() const { return assets_; }
