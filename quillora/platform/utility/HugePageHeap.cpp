@@ -11,13 +11,17 @@ constexpr size_t SlabSize = size_t{8} << 20;
 constexpr size_t UsableSize = SlabSize - Granule;
 
 /// Tiny blocks would keep slabs alive for little, and large ones get huge pages anyway.
-bool belongsInSlab(size_t bytes) { return bytes >= 64 && bytes <= SlabSize / 2; }
+constexpr size_t SmallestInSlab = 64;
+constexpr size_t LargestInSlab = SlabSize / 2;
+
+bool belongsInSlab(size_t bytes) { return bytes >= SmallestInSlab && bytes <= LargestInSlab; }
 
 size_t roundedUp(size_t bytes) { return (bytes + Granule - 1) / Granule * Granule; }
 
 }  // namespace
 
-void* HugePageHeap::do_allocate(size_t bytes, size_t) {
+void* HugePageHeap::do_allocate(size_t bytes, size_t alignment) {
+  if (alignment > Granule) return std::pmr::new_delete_resource()->allocate(bytes, alignment);
   if (!belongsInSlab(bytes)) return Memory::allocate(bytes);
   bytes = roundedUp(bytes);
 
@@ -31,7 +35,8 @@ void* HugePageHeap::do_allocate(size_t bytes, size_t) {
   return start;
 }
 
-void HugePageHeap::do_deallocate(void* block, size_t bytes, size_t) {
+void HugePageHeap::do_deallocate(void* block, size_t bytes, size_t alignment) {
+  if (alignment > Granule) return std::pmr::new_delete_resource()->deallocate(block, bytes, alignment);
   if (!belongsInSlab(bytes)) return Memory::release(block);
   auto* start = static_cast<std::byte*>(block);
   size_t size = roundedUp(bytes);

@@ -34,5 +34,19 @@ TEST(HugePageHeap, BlocksNeverOverlapAndGapsAreUsedAgain) {
   heap.deallocate(three[2], 2000);
 }
 
+TEST(HugePageHeap, HonoursEveryAlignment) {
+  HugePageHeap heap;
+  // Leaves the next block of a slab at an odd multiple of 16 bytes.
+  void* offset = heap.allocate(80);
+  for (const size_t size : {size_t{1}, size_t{100}, size_t{5000}, size_t{16} << 20}) {
+    for (const size_t alignment : {size_t{1}, size_t{16}, size_t{64}, size_t{4096}}) {
+      void* block = heap.allocate(size, alignment);
+      EXPECT_EQ(reinterpret_cast<uintptr_t>(block) % alignment, 0u) << size << " bytes at " << alignment;
+      heap.deallocate(block, size, alignment);
+    }
+  }
+  heap.deallocate(offset, 80);
+}
+
 }  // namespace
 }  // namespace Kestrava::Tests
