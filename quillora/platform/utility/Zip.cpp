@@ -124,7 +124,8 @@ Result listEntries(zip_t* archive, std::vector<Entry>& entries) {
   uint64_t allowance = MaxUnpackedBytes;
   for (int64_t index = 0; index < count; ++index) {
     zip_stat_t status;
-    if (zip_stat_index(archive, index, 0, &status) != 0) return Result::Damaged;
+    constexpr zip_uint64_t Needed = ZIP_STAT_INDEX | ZIP_STAT_NAME | ZIP_STAT_SIZE;
+    if (zip_stat_index(archive, index, 0, &status) != 0 || (status.valid & Needed) != Needed) return Result::Damaged;
     if (status.size > allowance) return Result::Refused;
     const std::optional<fs::path> path = pathInsideFolder(status.name);
     if (!path) return Result::Damaged;
