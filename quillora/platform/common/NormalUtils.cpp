@@ -8,8 +8,11 @@ namespace {
 // The sphere is projected onto an octahedron and unfolded into a square, with a grid of 127 × 127 nodes on it. A
 // node's coordinates run from -63 to 63 and make up its index as two signed 7-bit numbers.
 constexpr int Reach = 63;
+constexpr int BitsPerAxis = 7;
+constexpr unsigned AxisMask = (1u << BitsPerAxis) - 1;
+static_assert(TableSize == 1u << 2 * BitsPerAxis);
 
-unsigned indexOfNode(int u, int v) { return (u & 127) | (v & 127) << 7; }
+unsigned indexOfNode(int u, int v) { return (u & AxisMask) | (v & AxisMask) << BitsPerAxis; }
 
 /// Takes the lower half of the octahedron to the corners of the square, and back.
 PZVector2d fold(const PZVector2d& p) {

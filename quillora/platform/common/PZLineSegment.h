@@ -13,7 +13,6 @@ class PZLineSegment {
   const Vector& getP1() const { return p1_; }
   const Vector& getP2() const { return p2_; }
   void setP1(const Vector& point) { p1_ = point; }
-  void setP2(const Vector& point) { p2_ = point; }
 
   double getLengthSqrd() const { return (p2_ - p1_).lengthSquared(); }
 

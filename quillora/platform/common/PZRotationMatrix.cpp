@@ -1,6 +1,12 @@
 #include <quillora/platform/common/PZRotationMatrix.h>
 
 namespace Kestrava::Brimvale::Common {
+namespace {
+
+/// A quantity that is this much smaller than those it was computed from is rounding error.
+constexpr double Rounding = 1e-12;
+
+}  // namespace
 
 PZRotationMatrix::PZRotationMatrix(const PZVector3d& axis, double radians, const PZVector3d& scale) {
   const PZVector3d unit = axis.normalized();
@@ -26,7 +32,7 @@ std::optional<PZRotationMatrix> PZRotationMatrix::inverse() const {
   // Measured against the rows' lengths, so that a small scale does not pass for a singular matrix.
   const auto& [a, b, c] = rows_;
   const double volume = determinant();
-  if (!(std::abs(volume) > 1e-12 * a.length() * b.length() * c.length())) return std::nullopt;
+  if (!(std::abs(volume) > Rounding * a.length() * b.length() * c.length())) return std::nullopt;
   return PZRotationMatrix(b.cross(c) / volume, c.cross(a) / volume, a.cross(b) / volume).transpose();
 }
 
@@ -39,7 +45,7 @@ double PZRotationMatrix::largestStretch() const {
   b.y -= mean;
   c.z -= mean;
   const double spread = std::sqrt((a.lengthSquared() + b.lengthSquared() + c.lengthSquared()) / 6);
-  if (!(spread > 1e-12 * mean)) return std::sqrt(mean);
+  if (!(spread > Rounding * mean)) return std::sqrt(mean);
   const double cosine = std::clamp(gram.determinant() / (2 * spread * spread * spread), -1.0, 1.0);
   return std::sqrt(mean + 2 * spread * std::cos(std::acos(cosine) / 3));
 }

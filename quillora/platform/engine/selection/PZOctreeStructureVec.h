@@ -1,5 +1,6 @@
 #pragma once
 
+#include <quillora/platform/common/PZBox.h>
 #include <quillora/platform/engine/selection/Volume.h>
 
 #include <cstdint>

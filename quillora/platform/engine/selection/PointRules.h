@@ -1,10 +1,10 @@
 #pragma once
 
+#include <quillora/platform/common/PZBox.h>
 #include <quillora/platform/engine/selection/Volume.h>
 #include <quillora/platform/engine/storage/PointRecords.h>
 
 #include <bitset>
-#include <optional>
 #include <span>
 
 namespace Kestrava::Quillora::SDK::Engine {

@@ -1,3 +1,4 @@
+#include <quillora/platform/common/PZBox.h>
 #include <quillora/platform/engine/selection/Volume.h>
 
 #include <set>

@@ -1,8 +1,8 @@
 #pragma once
 
-#include <quillora/platform/common/PZBox.h>
 #include <quillora/platform/common/PZPlane.h>
 
+#include <array>
 #include <memory>
 #include <string>
 #include <vector>
