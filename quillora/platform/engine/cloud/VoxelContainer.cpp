@@ -5,9 +5,14 @@
 namespace Kestrava::Quillora::SDK::Engine {
 
 VoxelContainer::VoxelContainer(VoxelTreeRunTime& scan, int index, const ContainerEntry& entry, PointCache& cache)
-    : scan_(scan), index_(index), bound_(entry.cube()), cache_(cache), entry_(entry), points_(scan.isLidarData()) {}
+    : scan_(scan),
+      index_(index),
+      bound_(entry.cube()),
+      cache_(cache),
+      entry_(entry),
+      points_(scan.isLidarData(), &cache.getHeap()) {}
 
-VoxelContainer::~VoxelContainer() { cache_.noteResize(points_.bytes().size(), 0); }
+VoxelContainer::~VoxelContainer() { cache_.noteResize(points_.capacityBytes(), 0); }
 
 PZBox VoxelContainer::getTightBox() const {
   const std::scoped_lock lock(mutex_);
@@ -34,12 +39,29 @@ void VoxelContainer::loadLevel(int level, const ScanReader& reader) {
   const ContainerEntry& entry = reader.getEntry(index_);
   const int heldLevel = entry == entry_ ? loadedLevel_.load() : NoLevel;
   level = std::min(std::max<int>(level, loadedLevel_), entry.lastLevel());
-  if (level > heldLevel) {
+  if (level > heldLevel && heldLevel == loadedLevel_) {
+    appendLevels(entry, level, reader);
+  } else if (level > heldLevel) {
     PointArray points = copyOfPoints(entry.pointCount(heldLevel), entry.pointCount(level));
     reader.readLevels(entry, heldLevel, level, points);
     adopt(std::move(points), level, entry.pointCount(heldLevel));
   }
   entry_ = entry;
+}
+
+void VoxelContainer::appendLevels(const ContainerEntry& entry, int level, const ScanReader& reader) {
+  // The views' levels come in rounds, and room for all of them at once spares moving the points at each round.
+  const uint32_t keptCount = points_.size();
+  const size_t bytesBefore = points_.capacityBytes();
+  points_.reserve(entry.pointCount(std::max<int>(level, requestedLevel_)));
+  cache_.noteResize(bytesBefore, points_.capacityBytes());
+  try {
+    reader.readLevels(entry, loadedLevel_, level, points_);
+  } catch (...) {
+    points_.resize(keptCount);
+    throw;
+  }
+  markAsLoaded(level, keptCount);
 }
 
 VoxelContainer::LoadInfo VoxelContainer::getLoadInfo(int level) const {
@@ -65,10 +87,10 @@ bool VoxelContainer::loadFromRawData(int level, int expectedLevel, std::span<con
 size_t VoxelContainer::unloadAbove(int level) {
   const std::scoped_lock lock(mutex_);
   if (level >= loadedLevel_) return 0;
-  const size_t heldBytes = points_.bytes().size();
+  const size_t heldBytes = points_.capacityBytes();
   const uint32_t count = entry_.pointCount(level);
   adopt(copyOfPoints(count, count), std::max(level, NoLevel), count);
-  return heldBytes - points_.bytes().size();
+  return heldBytes - points_.capacityBytes();
 }
 
 PointArray VoxelContainer::copyOfPoints(uint32_t keptCount, uint32_t count) const {
@@ -80,11 +102,15 @@ PointArray VoxelContainer::copyOfPoints(uint32_t keptCount, uint32_t count) cons
 }
 
 void VoxelContainer::adopt(PointArray points, int level, uint32_t keptCount) {
-  points.visit([&](auto records) {
+  cache_.noteResize(points_.capacityBytes(), points.capacityBytes());
+  points_ = std::move(points);
+  markAsLoaded(level, keptCount);
+}
+
+void VoxelContainer::markAsLoaded(int level, uint32_t keptCount) {
+  points_.visit([&](auto records) {
     for (auto& record : records.subspan(keptCount)) clearMarks(record);
   });
-  cache_.noteResize(points_.bytes().size(), points.bytes().size());
-  points_ = std::move(points);
   marks_.count = std::min(marks_.count, keptCount);
   loadedLevel_ = level;
   touch();

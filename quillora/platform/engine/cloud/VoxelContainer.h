@@ -78,6 +78,13 @@ class VoxelContainer {
   PointArray copyOfPoints(uint32_t keptCount, uint32_t count) const;
   void adopt(PointArray points, int level, uint32_t keptCount);
 
+  /// Reads the levels above the loaded one, up to `level`, into the points' storage, which gets room for the requested
+  /// level too. Hold the mutex.
+  void appendLevels(const ContainerEntry& entry, int level, const ScanReader& reader);
+
+  /// Notes the level, and clears the marks of the points past the first `keptCount`, which are new.
+  void markAsLoaded(int level, uint32_t keptCount);
+
   VoxelTreeRunTime& scan_;
   const int index_;
   const PZBox bound_;

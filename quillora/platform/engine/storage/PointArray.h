@@ -26,16 +26,23 @@ class PointArray {
 
   unsigned size() const { return storage_ ? size_ : 0; }
 
+  /// The bytes of the storage, which may have room for more records than there are.
+  size_t capacityBytes() const { return storage_ ? storage_.get_deleter().capacity : 0; }
+
   /// Keeps the leading records, and the storage when that is large enough; new records are unset.
   void resize(unsigned count) {
-    const size_t needed = count * (isLidar_ ? sizeof(VoxelLidarPoint) : sizeof(VoxelTerrestialPoint));
-    const auto [heap, capacity] = storage_.get_deleter();
-    if (needed > (storage_ ? capacity : 0)) {
-      Storage larger(static_cast<std::byte*>(heap->allocate(needed)), {heap, needed});
-      std::ranges::copy(bytes(), larger.get());
-      storage_ = std::move(larger);
-    }
+    reserve(count);
     size_ = count;
+  }
+
+  /// Makes room for `count` records, so that growing up to that moves nothing. The size stays.
+  void reserve(unsigned count) {
+    const size_t needed = count * (isLidar_ ? sizeof(VoxelLidarPoint) : sizeof(VoxelTerrestialPoint));
+    if (needed <= capacityBytes()) return;
+    std::pmr::memory_resource* heap = storage_.get_deleter().heap;
+    Storage larger(static_cast<std::byte*>(heap->allocate(needed)), {heap, needed});
+    std::ranges::copy(bytes(), larger.get());
+    storage_ = std::move(larger);
   }
 
   /// Empties the array for records of the given kind, and keeps the storage.
