@@ -70,6 +70,11 @@ void GenericPointCloudData::decode(std::span<const Record> records, const PZVect
   });
 }
 
+const PZBuffer<unsigned char>& GenericPointCloudData::GetPrimitiveClassifications() const {
+  static const PZBuffer<unsigned char> none;
+  return none;
+}
+
 PZIPointCloudData::HasResult GenericPointCloudData::has(uint32_t flag) const {
   if (!(inSomeScan_ & flag)) return HasResult::Absent;
   return inEveryScan_ & flag ? HasResult::Wholly : HasResult::Partly;

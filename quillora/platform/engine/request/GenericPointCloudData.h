@@ -27,6 +27,8 @@ class GenericPointCloudData final : public PZIPointCloudData {
   const PZBuffer<PZVector3d>& GetNormals() const override { return normals_; }
   HasResult HasLidarClassification() const override { return has(ScanFlag::Classification); }
   const PZBuffer<unsigned char>& GetLidarClassifications() const override { return classifications_; }
+  HasResult HasPrimitiveClassification() const override { return HasResult::Absent; }
+  const PZBuffer<unsigned char>& GetPrimitiveClassifications() const override;
   HasResult HasColor() const override { return has(ScanFlag::Color); }
   const PZBuffer<PZVector4b>& GetColors() const override { return colors_; }
   HasResult HasIntensity() const override { return has(ScanFlag::Intensity); }

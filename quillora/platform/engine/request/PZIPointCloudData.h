@@ -19,6 +19,11 @@ class QUILLORA_API PZIPointCloudData {
   virtual const PZBuffer<PZVector3d>& GetNormals() const = 0;
   virtual HasResult HasLidarClassification() const = 0;
   virtual const PZBuffer<unsigned char>& GetLidarClassifications() const = 0;
+
+  /// Scan files store no primitive classification, so it is always absent.
+  virtual HasResult HasPrimitiveClassification() const = 0;
+  virtual const PZBuffer<unsigned char>& GetPrimitiveClassifications() const = 0;
+
   virtual HasResult HasColor() const = 0;
   virtual const PZBuffer<PZVector4b>& GetColors() const = 0;
   virtual HasResult HasIntensity() const = 0;
