@@ -44,8 +44,9 @@ class PZBuffer {
   /// The address of an element, or null past the end.
   T* operator[](unsigned index) { return index < size_ ? data_ + index : nullptr; }
   const T* operator[](unsigned index) const { return index < size_ ? data_ + index : nullptr; }
-  T* GetTail() { return tail(); }
-  const T* GetTail() const { return tail(); }
+  T* GetTail() { return GetTailHelper(); }
+  const T* GetTail() const { return GetTailHelper(); }
+  T* GetTailHelper() const { return size_ > 0 ? data_ + size_ - 1 : nullptr; }
 
   T* begin() { return data_; }
   T* end() { return data_ + size_; }
@@ -121,8 +122,6 @@ class PZBuffer {
 
  private:
   static T* allocate(unsigned count) { return static_cast<T*>(Memory::allocate(sizeof(T) * count)); }
-
-  T* tail() const { return size_ > 0 ? data_ + size_ - 1 : nullptr; }
 
   PZBuffer copyWithCapacity(unsigned capacity) const {
     PZBuffer copy;
