@@ -72,7 +72,8 @@ bool PZWorldQuery::EnableOcclusionCulling(bool enable) {
   if (!state_ || (enable && !data_->getOccluderDevice())) return false;
   cullsWithOccluders_ = enable && guarded("APZQuery::EnableOcclusionCulling", false, [&] {
                           if (!occlusion_) {
-                            IOccluderTarget* target = data_->getOccluderTargetFactory()->createTarget();
+                            IOccluderTargetFactory* factory = data_->getOccluderTargetFactory();
+                            IOccluderTarget* target = factory ? factory->createTarget() : nullptr;
                             if (!target) return false;
                             occlusion_.emplace(*target, data_->getOccluderDevice());
                           }

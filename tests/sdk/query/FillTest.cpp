@@ -144,6 +144,12 @@ TEST_F(HallView, OccludersComeFromWhatIsShownAndDropContainers) {
     std::string story;
   } wall;
   EXPECT_FALSE(query->EnableOcclusionCulling(true));
+  struct DeviceOnly final : IPZData {
+    using IPZData::IPZData;
+    void* getOccluderDevice() const override { return const_cast<DeviceOnly*>(this); }
+  };
+  const Data withoutFactory = new DeviceOnly(path.c_str());
+  EXPECT_FALSE(Query(withoutFactory->createQuery())->EnableOcclusionCulling(true));
   data->setOccluderTargetFactory(&wall);
   ASSERT_TRUE(query->EnableOcclusionCulling(true) && query->IsOcclusionCullingEnabled());
   EXPECT_GT(wall.occluders.getMax().x, 29);
