@@ -48,11 +48,11 @@ class QUILLORA_API APZQuery : public APZRefObject {
 
   /// Around the containers that have points to show.
   virtual PZBox GetVisibleVoxelExtents() = 0;
-  /// False when no scan has that id.
+  /// False when no scan has that id. A scan or region that does not exist is left alone, and a clone keeps sharing.
   virtual bool SetScanVisible(const wchar_t* scanId, bool visible) = 0;
   virtual void SetScanVisibleAt(int index, bool visible) = 0;
 
-  /// The empty id stands for the points that are in no region.
+  /// The empty id stands for the points that are in no region; false for a region that does not exist.
   virtual bool IsRegionVisible(const wchar_t* regionId) const = 0;
   virtual void SetRegionVisible(const wchar_t* regionId, bool visible) = 0;
   virtual bool IsIgnoreClip() const = 0;

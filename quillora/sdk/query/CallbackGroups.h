@@ -7,6 +7,7 @@
 #include <condition_variable>
 #include <memory>
 #include <thread>
+#include <utility>
 #include <vector>
 
 namespace Kestrava::Quillora::SDK::Interface {
@@ -48,6 +49,34 @@ class Subscription {
   std::condition_variable returned_;
   Callback* callback_;
   std::vector<std::thread::id> callers_;
+};
+
+/// One callback at a time, which can be replaced while it is called from another thread.
+template <class Callback>
+class CallbackSlot {
+ public:
+  /// When this returns the previous callback is not running on another thread, and is never called again. Null empties
+  /// the slot.
+  void set(Callback* callback) {
+    std::shared_ptr<Subscription<Callback>> next =
+        callback ? std::make_shared<Subscription<Callback>>(callback) : nullptr;
+    std::unique_lock lock(mutex_);
+    std::shared_ptr<Subscription<Callback>> previous = std::exchange(current_, std::move(next));
+    lock.unlock();
+    if (previous) previous->revoke();
+  }
+
+  template <class Call>
+  void call(Call call) {
+    std::unique_lock lock(mutex_);
+    const std::shared_ptr<Subscription<Callback>> current = current_;
+    lock.unlock();
+    if (current) current->call(call);
+  }
+
+ private:
+  std::mutex mutex_;
+  std::shared_ptr<Subscription<Callback>> current_;
 };
 
 /// Forwards a world query's calls to the callbacks of all proxies that share it.

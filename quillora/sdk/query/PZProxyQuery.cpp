@@ -140,13 +140,15 @@ bool PZProxyQuery::SetScanVisible(const wchar_t* scanId, bool visible) {
   return found;
 }
 
+// A scan or region that does not exist changes nothing, and must not cost the proxy its other settings.
+
 void PZProxyQuery::SetScanVisibleAt(int index, bool visible) {
-  if (world()->IsScanVisible(index) != visible)
+  if (world()->scanVisibility(index).value_or(visible) != visible)
     changeAlone([&](PZWorldQuery& own) { own.SetScanVisibleAt(index, visible); });
 }
 
 void PZProxyQuery::SetRegionVisible(const wchar_t* regionId, bool visible) {
-  if (IsRegionVisible(regionId) != visible)
+  if (world()->regionVisibility(regionId).value_or(visible) != visible)
     changeAlone([&](PZWorldQuery& own) { own.SetRegionVisible(regionId, visible); });
 }
 

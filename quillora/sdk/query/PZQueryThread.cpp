@@ -1,3 +1,4 @@
+#include <quillora/sdk/query/CallbackGroups.h>
 #include <quillora/sdk/query/PZQueryThread.h>
 #include <quillora/sdk/query/PZWorldQuery.h>
 #include <quillora/sdk/query/SharedFlag.h>
@@ -27,20 +28,35 @@ struct PZQueryThread::Impl {
   void report(std::atomic<long long>& time, Event event) {
     if (!perfCounting || !query) return;
     time = now();
-    if (IPZEventLogger* listener = logger) (listener->*event)(query);
+    tell(event);
+  }
+
+  /// Both times are written before the logger hears of either; the loading starts when the first thread does.
+  void reportStart() {
+    if (!perfCounting || !query) return;
+    lastStart = now();
+    lastStop = 0;
+    if (firstStart.exchange(false)) {
+      loadingStart = lastStart.load();
+      tell(&IPZEventLogger::OnLoadingStarted);
+    }
+    tell(&IPZEventLogger::OnThreadStarted);
+  }
+
+  void tell(Event event) {
+    if (APZQuery* owner = query) logger.call([&](IPZEventLogger& listener) { (listener.*event)(owner); });
   }
 
   void notify(const std::vector<void*>& viewIds, float progress) {
     for (void* id : viewIds) {
-      if (IPZQueryObserver* listener = query ? observer.load() : nullptr)
-        listener->Notify(LodReadyMessage, id, progress);
+      if (query) observer.call([&](IPZQueryObserver& listener) { listener.Notify(LodReadyMessage, id, progress); });
     }
   }
 
   /// Null once the owner is gone, which the worker must look at after every callback.
   std::atomic<APZQuery*> query = nullptr;
-  std::atomic<IPZQueryObserver*> observer = nullptr;
-  std::atomic<IPZEventLogger*> logger = nullptr;
+  CallbackSlot<IPZQueryObserver> observer;
+  CallbackSlot<IPZEventLogger> logger;
   std::atomic<int> updateInterval = 1000;
 
   std::mutex flagsLock;
@@ -73,16 +89,12 @@ PZQueryThread::~PZQueryThread() {
 }
 
 void PZQueryThread::SetQuery(APZQuery* query) { impl_->query = query; }
-void PZQueryThread::SetObserver(IPZQueryObserver* observer) { impl_->observer = observer; }
-void PZQueryThread::SetEventLogger(IPZEventLogger* logger) { impl_->logger = logger; }
+void PZQueryThread::SetObserver(IPZQueryObserver* observer) { impl_->observer.set(observer); }
+void PZQueryThread::SetEventLogger(IPZEventLogger* logger) { impl_->logger.set(logger); }
 void PZQueryThread::SetUpdateInterval(int interval) { impl_->updateInterval = interval; }
 
 bool PZQueryThread::Start() {
-  if (impl_->perfCounting) {
-    impl_->lastStop = 0;
-    if (impl_->firstStart.exchange(false)) impl_->report(impl_->loadingStart, &IPZEventLogger::OnLoadingStarted);
-    impl_->report(impl_->lastStart, &IPZEventLogger::OnThreadStarted);
-  }
+  impl_->reportStart();
   return APZWorkerThread::Start();
 }
 

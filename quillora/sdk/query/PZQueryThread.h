@@ -17,6 +17,8 @@ class QUILLORA_API PZQueryThread : public APZWorkerThread {
   ~PZQueryThread() override;
 
   void SetQuery(APZQuery* query);
+
+  /// When either returns, the previous callback is not running on another thread and is never called again.
   void SetObserver(IPZQueryObserver* observer);
   void SetEventLogger(IPZEventLogger* logger);
 

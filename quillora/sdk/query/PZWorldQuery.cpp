@@ -95,10 +95,13 @@ int PZWorldQuery::findScanIndex(const wchar_t* scanId) const {
   return -1;
 }
 
-bool PZWorldQuery::IsScanVisible(int index) const {
+std::optional<bool> PZWorldQuery::scanVisibility(int index) const {
   const std::scoped_lock lock(engineLock_);
-  return state_ && cloud().getScanAt(index) && cloud().getScanAt(index)->isVisible();
+  const VoxelTreeRunTime* scan = state_ ? cloud().getScanAt(index) : nullptr;
+  return scan ? std::optional(scan->isVisible()) : std::nullopt;
 }
+
+bool PZWorldQuery::IsScanVisible(int index) const { return scanVisibility(index).value_or(false); }
 
 bool PZWorldQuery::SetScanVisible(const wchar_t* scanId, bool visible) {
   const int index = findScanIndex(scanId);
@@ -112,10 +115,13 @@ void PZWorldQuery::SetScanVisibleAt(int index, bool visible) {
   });
 }
 
-bool PZWorldQuery::IsRegionVisible(const wchar_t* regionId) const {
+std::optional<bool> PZWorldQuery::regionVisibility(const wchar_t* regionId) const {
   const std::scoped_lock lock(engineLock_);
-  return state_ && regionId && regions().isRegionVisible(regions().getLayerIndexById(regionId));
+  const int region = state_ && regionId ? regions().getLayerIndexById(regionId) : -1;
+  return region >= 0 ? std::optional(regions().isRegionVisible(region)) : std::nullopt;
 }
+
+bool PZWorldQuery::IsRegionVisible(const wchar_t* regionId) const { return regionVisibility(regionId).value_or(false); }
 
 void PZWorldQuery::SetRegionVisible(const wchar_t* regionId, bool visible) {
   if (regionId) changeWhatIsShown([&] { regions().setRegionVisible(regions().getLayerIndexById(regionId), visible); });

@@ -161,6 +161,10 @@ class PZWorldQuery : public APZQuery {
 
   virtual bool IsScanVisible(int index) const;
 
+  /// Nothing when there is no such scan or region, so that a proxy can tell a change from a setting that does nothing.
+  std::optional<bool> scanVisibility(int index) const;
+  std::optional<bool> regionVisibility(const wchar_t* regionId) const;
+
   bool hasSpatialFilters() const;
   bool hasAttributeFilters() const;
 

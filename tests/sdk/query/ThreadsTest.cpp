@@ -1,6 +1,7 @@
 #include "tests/support/Views.h"
 
 #include <latch>
+#include <mutex>
 #include <random>
 #include <semaphore>
 #include <thread>
@@ -100,7 +101,9 @@ TEST_F(Queries, AChangeDetachesAProxyWithItsViewsAndSpatialFilters) {
   clone->SetScanVisibleAt(0, true);
   EXPECT_TRUE(clone->SetScanVisible(data->getScanInfo(0)->id, true));
   EXPECT_FALSE(clone->SetScanVisible(L"no such scan", false));
-  EXPECT_EQ(clone->GetEngineState(), query->GetEngineState());
+  clone->SetScanVisibleAt(99, true);
+  clone->SetRegionVisible(L"no such region", true);
+  EXPECT_EQ(clone->GetEngineState(), query->GetEngineState()) << "what does not exist cannot be changed";
 
   clone->ClearAttributeFilters();
   EXPECT_NE(clone->GetEngineState(), query->GetEngineState());
@@ -139,6 +142,40 @@ TEST_F(Queries, NothingOfAProxyIsCalledOnceItIsGoneOrHasReplacedIt) {
   EXPECT_EQ(progress.count(&b), 0u);
 }
 
+TEST_F(Queries, AQueryWithoutViewsCompletesItsFirstUpdate) {
+  query->Update(true, -1, nullptr, true);
+  EXPECT_TRUE(query->IsLoadingComplete());
+  EXPECT_FALSE(query->IsLoading());
+}
+
+TEST_F(Queries, AFakeQueryLetsGoOfItsObserverAsAProxyDoes) {
+  data->useFakeDataInCreateQuery(true, 10, 1);
+  Query fake = data->createQuery();
+  std::latch entered(1), replacing(1);
+  std::atomic<bool> hasReplaced = false;
+  bool hadReplacedMeanwhile = false;
+  std::once_flag first;
+  progress.onNotify = [&] {
+    std::call_once(first, [&] {
+      entered.count_down();
+      replacing.wait();
+      for (int turn = 0; turn < 100'000 && !hasReplaced; ++turn) std::this_thread::yield();
+      hadReplacedMeanwhile = hasReplaced;
+    });
+  };
+  fake->SetObserver(&progress);
+  fake->AddView(&viewA);
+  fake->Update(true, -1, nullptr, false);
+  entered.wait();
+  std::jthread([&] {
+    replacing.count_down();
+    fake->SetObserver(nullptr);
+    hasReplaced = true;
+  }).join();
+  EXPECT_FALSE(hadReplacedMeanwhile) << "the observer was let go while it was being called";
+  fake = nullptr;
+}
+
 TEST_F(Queries, TheLastReferenceMayGoInsideANotification) {
   std::latch updated(1);
   APZQuery* raw = data->createQuery();
@@ -160,7 +197,9 @@ TEST_F(Queries, TheLastReferenceMayGoInsideANotification) {
 
 TEST_F(Queries, TheLoggerHearsOnlyWhileCountingIsOn) {
   struct Logger : IPZEventLogger {
-    void OnLoadingStarted(APZQuery*) override { story += "loading "; }
+    void OnLoadingStarted(APZQuery* query) override {
+      story += query->GetLoadingStartTime() == query->GetLastThreadStartTime() ? "loading " : "loading apart ";
+    }
     void OnLoadingCompleted(APZQuery*) override { story += "loaded "; }
     void OnThreadStarted(APZQuery*) override { story += "start "; }
     void OnThreadStopped(APZQuery*) override { story += "stop "; }
