@@ -10,11 +10,6 @@
 namespace Kestrava::Quillora::SDK::Interface {
 namespace {
 
-uint64_t cacheSizeFor(uint64_t physicalMemory) {
-  constexpr uint64_t FourGiB = uint64_t{4} << 30;
-  return physicalMemory <= FourGiB ? PointCache::DefaultLimit : std::min(physicalMemory / 3, FourGiB);
-}
-
 template <class Filter>
 void appendClone(const Filter* filter, PZBuffer<Filter*>& filters) {
   FilterPtr<Filter> clone = cloneOf(filter);
@@ -28,6 +23,11 @@ void freeAll(PZBuffer<Filter*>& filters) {
 }
 
 }  // namespace
+
+uint64_t PZWorldQuery::cacheSizeFor(uint64_t physicalMemory) {
+  constexpr uint64_t FourGiB = uint64_t{4} << 30;
+  return physicalMemory <= FourGiB ? PointCache::DefaultLimit : std::min(physicalMemory / 3, FourGiB);
+}
 
 PZWorldQuery::PZWorldQuery(IPZData* data, unsigned int queryId, IPZFilePathResolver* resolver, bool mergeLevels)
     : data_(data), queryId_(queryId), mergeLevels_(mergeLevels) {

@@ -25,6 +25,9 @@ class PZWorldQuery : public APZQuery {
   PZWorldQuery(IPZData* data, unsigned int queryId, IPZFilePathResolver* resolver, bool mergeLevels);
   ~PZWorldQuery() override;
 
+  /// The bytes that a new query may cache: a third of the memory up to 4 GiB, and 512 MiB on small machines.
+  static uint64_t cacheSizeFor(uint64_t physicalMemory);
+
   APZQuery* Clone() override { return nullptr; }
 
   void AddView(IPZView* view) override;

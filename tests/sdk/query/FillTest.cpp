@@ -1,4 +1,6 @@
+#include <quillora/platform/utility/Memory.h>
 #include <quillora/project/PZProjectData.h>
+#include <quillora/sdk/query/PZWorldQuery.h>
 
 #include "tests/site/Hall.h"
 #include "tests/support/Filters.h"
@@ -114,6 +116,15 @@ TEST_F(HallView, RefinesCoarseBeforeFineAndEvictsWhatIsNoLongerSeen) {
   EXPECT_LE(query->GetEngineValueA(), query->GetEngineValueB());
   const unsigned long long cached = query->GetEngineValueA(), freed = query->FreeLRUCache();
   EXPECT_EQ(cached - freed, Fill(*query, &coarse).shown.size() * sizeof(PZPointTerrestrial));
+}
+
+TEST_F(HallView, TheCacheIsSizedFromThePhysicalMemory) {
+  constexpr uint64_t GiB = uint64_t{1} << 30;
+  EXPECT_EQ(PZWorldQuery::cacheSizeFor(GiB), GiB / 2);
+  EXPECT_EQ(PZWorldQuery::cacheSizeFor(4 * GiB), GiB / 2);
+  EXPECT_EQ(PZWorldQuery::cacheSizeFor(6 * GiB), 2 * GiB);
+  EXPECT_EQ(PZWorldQuery::cacheSizeFor(16 * GiB), 4 * GiB);
+  EXPECT_EQ(query->GetEngineValueB(), PZWorldQuery::cacheSizeFor(Memory::physicalSize()));
 }
 
 TEST_F(HallView, AContainerThatCannotBeReadCountsAsDone) {
