@@ -25,9 +25,9 @@ void printScans(const IPZData& data) {
   for (int i = 0; i < data.getScanCount(); ++i) {
     const PZScanInfo& scan = *data.getScanInfo(i);
     std::printf("  %s, id %s: %s, %d voxels%s%s%s%s\n", text(scan.name).c_str(), text(scan.id).c_str(),
-                scan.isLidar ? "lidar" : "terrestrial", data.getScan(i).GetVoxelCount(), scan.hasRGB ? ", colours" : "",
-                scan.hasNormals ? ", normals" : "", scan.hasSegmentInfo ? ", segments" : "",
-                scan.visible ? "" : ", hidden");
+                data.getScan(i).GetType() == PZScanType::Lidar ? "lidar" : "terrestrial",
+                data.getScan(i).GetVoxelCount(), scan.hasRGB ? ", colours" : "", scan.hasNormals ? ", normals" : "",
+                scan.hasSegmentInfo ? ", segments" : "", scan.visible ? "" : ", hidden");
     printBox("    ", scan.boundingBox);
   }
   if (data.hasInvalidScans()) std::printf("  and some whose files are missing\n");

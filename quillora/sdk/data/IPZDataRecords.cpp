@@ -15,7 +15,7 @@ PZScanInfo recordOf(const VoxelTreeRunTime& scan, int index) {
                   .hasRGB = scan.has(ScanFlag::Color),
                   .hasSegmentInfo = scan.has(ScanFlag::Segments),
                   .visible = scan.isVisible(),
-                  .isLidar = scan.isLidarData(),
+                  .carriesNormals = scan.has(ScanFlag::Normals),
                   .scale = scan.getScale(),
                   .boundingBox = scan.getTransformedBounds(),
                   .translation = scan.getTranslation()};

@@ -9,6 +9,12 @@ namespace Kestrava::Quillora::SDK::Interface {
 /// A recursive lock for hosts.
 class QUILLORA_API PZThreadLock {
  public:
+  PZThreadLock() = default;
+
+  /// A lock stays where it is, as threads may be waiting on it.
+  PZThreadLock(const PZThreadLock&) = delete;
+  PZThreadLock& operator=(const PZThreadLock&) = delete;
+
   void Lock() { mutex_->lock(); }
 
   /// False at once when another thread holds the lock.

@@ -22,11 +22,15 @@ struct PZScanInfo {
   /// What requests call the scan's name.
   wchar_t id[MaxTextSize] = {};
 
+  /// Whether the scan's points carry normals, by the scan's flags.
   bool hasNormals = false;
   bool hasRGB = false;
   bool hasSegmentInfo = false;
   bool visible = false;
-  bool isLidar = false;
+
+  /// The scan's own answer to whether its points carry normals: always that of `hasNormals`. Whether a scan is lidar
+  /// is `PZScan::GetType`.
+  bool carriesNormals = false;
   PZVector3d scale;
 
   /// In the frame that points are delivered in.

@@ -40,7 +40,9 @@ TEST_F(OpeningAScan, GivesTheCodeThatTheFileEarns) {
 TEST_F(OpeningAScan, AFailedOpenAnswersAsAnEmptyProject) {
   const Data data = new IPZData(static_cast<const wchar_t*>(nullptr));
   EXPECT_EQ(data->getOpenCode(), PZCode::Failed);
-  EXPECT_FALSE(data->isOpen() || data->triggerUpdateWorld() || data->getScanInfo(0) || data->endPointDataTraversal());
+  EXPECT_FALSE(data->isOpen() || data->triggerUpdateWorld() || data->getScanInfo(0) || data->endPointDataTraversal() ||
+               data->createQuery());
+  EXPECT_EQ(std::tuple(data->getScanCount(), data->getViewStateCount()), std::tuple(0, -1));
   EXPECT_EQ(data->extents(), PZBox({-1, -1, -1}, {1, 1, 1}));
   EXPECT_EQ(data->hasIntensity(), PropStatus::None);
   EXPECT_THROW(request(*data), std::runtime_error);
@@ -53,9 +55,10 @@ TEST_F(OpeningAScan, RecordsAndPointsFollowTheGlobalTransform) {
   const PZScanInfo& info = *data->getScanInfo(0);
   EXPECT_STREQ(info.name, L"hall");
   EXPECT_STREQ(info.id, L"north");
-  EXPECT_TRUE(info.hasRGB && info.hasNormals && info.hasSegmentInfo && info.visible && !info.isLidar);
+  EXPECT_TRUE(info.hasRGB && info.hasNormals && info.carriesNormals && info.hasSegmentInfo && info.visible);
   EXPECT_EQ(data->hasIntensity(), PropStatus::All);
   EXPECT_EQ(data->hasClassification(), PropStatus::None);
+  EXPECT_EQ(data->createQuery(false), nullptr);
 
   const auto expectPointAt = [&](const PZVector3d& position) {
     EXPECT_THAT(request(*data).positions()[0], isNear(position));
@@ -94,6 +97,43 @@ TEST_F(OpeningAScan, ABorrowedModelOutlivesItsWrapper) {
   EXPECT_EQ(model.getPointCloudProject().getScanCount(), 2);
 }
 
+TEST_F(OpeningAScan, IsolationKeepsTheRecordsAndThePointsInStep) {
+  PZProjectData model;
+  PZCode code = PZCode::Failed;
+  model.openScanFile(cloud.write(folder / L"a.pzs"), code);
+  model.openScanFile(Cloud::random(5, {{0, 0, 0}, {1, 1, 1}}, false, 100).write(folder / L"b.pzs"), code);
+  const Data data = new IPZData(&model);
+  ASSERT_TRUE(data->triggerUpdateWorld());
+  const auto shown = [&] {
+    return std::tuple(data->getScanInfo(0)->visible, data->getScanInfo(1)->visible, request(*data)->GetPointCount());
+  };
+
+  data->setScanVisible(-1, false);
+  data->setScanVisible(2, false);
+  data->isolateScan(2);
+  data->isolateScan(nullptr, 2);
+  EXPECT_EQ(shown(), std::tuple(true, true, 55u));
+  data->isolateScan(1);
+  EXPECT_EQ(shown(), std::tuple(false, true, 5u));
+  const int listed[] = {7, 0, -1};
+  data->isolateScan(listed, 3);
+  EXPECT_EQ(shown(), std::tuple(true, false, 50u));
+  EXPECT_TRUE(!data->getScanInfo(-1) && !data->getScanInfo(2) && data->getScan(2) == PZScan());
+}
+
+TEST(ThreadLock, LetsItsOwnerInAgainAndRefusesOthersAtOnce) {
+  PZThreadLock lock;
+  lock.Lock();
+  EXPECT_TRUE(lock.TryLock());
+  std::jthread([&] { EXPECT_FALSE(lock.TryLock()); }).join();
+  lock.Unlock();
+  lock.Unlock();
+  std::jthread([&] {
+    EXPECT_TRUE(lock.TryLock());
+    lock.Unlock();
+  }).join();
+}
+
 TEST(RefObject, TheLastOfManyThreadsDestroysItOnce) {
   struct Counted : APZRefObject {
     explicit Counted(int& destroyed) : destroyed(destroyed) {}
@@ -102,13 +142,14 @@ TEST(RefObject, TheLastOfManyThreadsDestroysItOnce) {
   };
   int destroyed = 0;
   {
-    std::vector<std::jthread> threads;
+    std::jthread threads[4];
     PZAutoPtr<Counted> first = new Counted(destroyed);
     first = first.Get();
     EXPECT_EQ(first->RefCount(), 1);
-    for (int i = 0; i < 4; ++i) {
-      threads.emplace_back([first] {
-        for (int k = 0; k < 1000; ++k) PZAutoPtr<Counted> copy = first;
+    for (std::jthread& thread : threads) {
+      thread = std::jthread([first] {
+        // Each copy takes a reference and gives it back.
+        for (int k = 0; k < 1000; ++k) PZAutoPtr<Counted> copy = first;  // NOLINT(performance-unnecessary-copy-*)
       });
     }
   }
