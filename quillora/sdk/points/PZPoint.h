@@ -56,8 +56,11 @@ class PZPointTerrestrial : public PZPackedPoint<VoxelTerrestialPoint> {
   void SetRegionIndex(unsigned char region) { record_.setRegionIndex(region); }
 
  private:
+  /// A coordinate has 12 bits.
+  static constexpr float CoordinateSpan = 1 << 12;
+
   static uint32_t lowBits(float value) {
-    return std::isfinite(value) ? static_cast<int>(std::fmod(value, 4096.0f)) : 0;
+    return std::isfinite(value) ? static_cast<int>(std::fmod(value, CoordinateSpan)) : 0;
   }
 };
 
