@@ -29,7 +29,11 @@ PZCode VoxelTreeRunTime::loadFromMedium(const std::wstring& path) {
   return checkVersion(directory->state);
 }
 
-PointRules VoxelTreeRunTime::getRules() const { return state_.getPointSelectionManager().getRules(*this); }
+PointRules VoxelTreeRunTime::getRules() const {
+  // A light-weight project loads no regions and no clips.
+  if (state_.getPointCloudProject().isLightWeight()) return {};
+  return state_.getPointSelectionManager().getRules(getPlacement(), getBoundingBox(), id_);
+}
 
 PZCode VoxelTreeRunTime::onLoad(const VoxelTreeNode& record) {
   const PZCode code = loadFromMedium(record.path);

@@ -1,4 +1,3 @@
-#include <quillora/platform/engine/PZEngineState.h>
 #include <quillora/platform/engine/selection/SelectionVolumes.h>
 #include <quillora/platform/engine/selection/qoPointSelectionManager.h>
 
@@ -11,10 +10,10 @@ void qoPointSelectionManager::onLoad(const PointCloudSegmentsNode& record, bool 
   clipNodeCount_ = ignoreClip ? 0 : static_cast<int>(record.clipManager.nodes.size());
 }
 
-PointRules qoPointSelectionManager::getRules(const VoxelTreeRunTime& scan) const {
-  if (scan.getEngineState().getPointCloudProject().isLightWeight() || scan.getBoundingBox().isEmpty()) return {};
+PointRules qoPointSelectionManager::getRules(const PZTransform& placement, const PZBox& bounds,
+                                             const std::wstring& scanId) const {
+  if (bounds.isEmpty()) return {};
 
-  const PZTransform placement = scan.getPlacement();
   std::vector<PointRules::Region> regions{{DeletedRegion, deleted_.before(placement)}};
   PointRules::RegionSet hidden;
   for (int region = std::min(regions_.getNumLayers(), PointRegionManager::MaxOwningLayers); region >= 0; --region) {
@@ -23,8 +22,7 @@ PointRules qoPointSelectionManager::getRules(const VoxelTreeRunTime& scan) const
       regions.push_back({static_cast<uint8_t>(region), layer->getVolume().before(placement)});
     }
   }
-  return PointRules(std::move(regions), hidden, kept_.before(placement))
-      .narrowedTo(scan.getBoundingBox(), scan.getId());
+  return PointRules(std::move(regions), hidden, kept_.before(placement)).narrowedTo(bounds, scanId);
 }
 
 }  // namespace Kestrava::Quillora::SDK::Engine

@@ -1,10 +1,12 @@
 #pragma once
 
+#include <quillora/platform/common/PZBox.h>
+#include <quillora/platform/common/PZTransform.h>
 #include <quillora/platform/engine/selection/PointRegionManager.h>
 
-namespace Kestrava::Quillora::SDK::Engine {
+#include <string>
 
-class VoxelTreeRunTime;
+namespace Kestrava::Quillora::SDK::Engine {
 
 /// The regions, the delete region and the clips of a project. They stay in project coordinates, so they follow the
 /// scans wherever those are placed, and they are applied only to points that are being read.
@@ -19,8 +21,8 @@ class qoPointSelectionManager {
 
   int getClipNodeNum() const { return clipNodeCount_; }
 
-  /// For all of a scan, heeding its project's light-weight flag.
-  PointRules getRules(const VoxelTreeRunTime& scan) const;
+  /// For all of a scan, given its placement into project coordinates and its bounds in its own frame.
+  PointRules getRules(const PZTransform& placement, const PZBox& bounds, const std::wstring& scanId) const;
 
  private:
   PointRegionManager regions_;
