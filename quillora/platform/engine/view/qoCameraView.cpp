@@ -25,7 +25,7 @@ qoCameraView::qoCameraView(const CameraViewParams& camera) : camera_(camera) {
     frustum_[side] = PZPlane(w.xyz() + row.xyz() * sign, w.w + row.w * sign);
   }
 
-  const auto atEdge = [&](int axis, int pixels) {
+  const auto atEdge = [&](size_t axis, int pixels) {
     return pixels / 2.0 *
            std::max(frustum_[2 * axis].getNormal().length(), frustum_[2 * axis + 1].getNormal().length());
   };
