@@ -1,11 +1,17 @@
 // Makes a scan file from a text table with the columns "x y z intensity r g b classification". The first line may be
-// that heading, and the columns after z may be left out. Only a lidar scan keeps the classification.
+// that heading, and the columns after z may be left out. Only a lidar scan keeps the classification. A TABLE of "-"
+// is read from the standard input.
 
 #include <quillora/quillora.h>
 
+#include <algorithm>
+#include <array>
 #include <charconv>
+#include <cmath>
 #include <fstream>
 #include <iostream>
+#include <span>
+#include <string>
 #include <vector>
 
 using namespace Kestrava::Quillora::SDK::Interface;

@@ -4,8 +4,12 @@
 
 #include <png.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <future>
+#include <mutex>
+#include <span>
 #include <vector>
 
 using namespace Kestrava::Quillora::SDK::Interface;
@@ -13,6 +17,10 @@ using namespace Kestrava::Quillora::SDK::Interface;
 namespace {
 
 constexpr int Width = 1200, Height = 675, PointSize = 2;
+
+/// Points without a colour of their own go from `Low` to `High` with their height.
+constexpr PZVector3d Low(50, 110, 200), High(250, 240, 70);
+constexpr PZVector3T<uint8_t> Background(24, 27, 34);
 
 class Waiter final : public IPZQueryObserver {
  public:
@@ -57,10 +65,9 @@ class Painter final : public IPZVisiblePointVisitor {
  private:
   struct Pixel {
     double depth = INFINITY;
-    PZVector3T<uint8_t> color{24, 27, 34};
+    PZVector3T<uint8_t> color = Background;
   };
 
-  /// Points without a colour go from blue to yellow with their height.
   template <class Point>
   void draw(std::span<const Point> points) {
     const PZBox extents = data_.extents();
@@ -69,8 +76,7 @@ class Painter final : public IPZVisiblePointVisitor {
       const PZVector3d position = point.GetTransformedWorldCoord(corner_, scan_.transform);
       const double height = (position.z - extents.getMin().z) / std::max(extents.getSize().z, 1e-3);
       const PZColorRGBAb own = point.GetRGBA();
-      const PZVector3d color =
-          hasColors ? PZVector3d(own.r, own.g, own.b) : PZVector3d(50, 110, 200) + PZVector3d(200, 130, -130) * height;
+      const PZVector3d color = hasColors ? PZVector3d(own.r, own.g, own.b) : Low + (High - Low) * height;
       splat(toClip_ * PZVector4d(position, 1), PZVector3T<uint8_t>(color));
     }
   }
@@ -109,6 +115,8 @@ int main(int argc, char** argv) {
 
   const PZVector3d center = data->extents().getCenter();
   const double size = std::max(data->extents().getSize().length(), 1.0);
+
+  // From the south-west and above, as far off as the site is wide, so that all of it is in the picture.
   PZCameraView view(
       lookAt(center + PZVector3d(-0.36, -0.72, 0.56) * size, center - PZVector3d(0, 0, 0.06) * size, {0, 0, 1}),
       PZProjection::perspective(Math::toRadians(38), double{Width} / Height, size / 100, size * 3), Width, Height,
