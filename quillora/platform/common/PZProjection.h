@@ -17,8 +17,10 @@ class QUILLORA_API PZProjection {
 
   static PZProjection fromColumnMajor(const double* m);
 
-  /// `aspect` is width over height.
+  /// `aspect` is width over height. The planes are distances in front of the camera, in the units of the scene.
   static PZProjection perspective(double verticalRadians, double aspect, double nearPlane, double farPlane);
+
+  /// Sees a box of `width` × `height` about the camera's axis, between the two planes.
   static PZProjection orthographic(double width, double height, double nearPlane, double farPlane);
 
   const PZVector4d& getRow(int row) const { return rows_[row]; }

@@ -7,7 +7,8 @@ namespace Kestrava::Quillora::SDK::Interface {
 /// Keeps an endless cylinder with its surface, or a sphere when the axis is zero. A scale stretches it.
 class QUILLORA_API PZCircleSpatialFilter : public APZSpatialFilter {
  public:
-  /// A point on the axis and its direction, three doubles each.
+  /// A point on the axis and its direction, three doubles each; the direction may have any length. The radius is in
+  /// metres, and its sign does not count.
   PZCircleSpatialFilter(const double* center, const double* axis, double radius);
   ~PZCircleSpatialFilter() override;
 

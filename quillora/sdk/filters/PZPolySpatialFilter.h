@@ -6,8 +6,8 @@
 
 namespace Kestrava::Quillora::SDK::Interface {
 
-/// Keeps the points whose x and y under projection × transform lie in a polygon. There is no division by w, so the
-/// volume is an endless prism whatever the projection.
+/// Keeps the points whose x and y under projection × transform lie in a polygon, by the even-odd rule. There is no
+/// division by w, so the volume is an endless prism whatever the projection. An empty polygon keeps nothing.
 class QUILLORA_API PZPolySpatialFilter : public APZSpatialFilter {
  public:
   PZPolySpatialFilter(const PZBuffer<PZVector2d>& polygon, const PZTransform& transform,
@@ -17,6 +17,7 @@ class QUILLORA_API PZPolySpatialFilter : public APZSpatialFilter {
   PZPolySpatialFilter(const PZBuffer<PZVector3d>& points, const double* normal, const PZProjection& projection);
   ~PZPolySpatialFilter() override;
 
+  /// Starts over, as the first constructor does. Not while another thread tests with the filter.
   void init(const PZBuffer<PZVector2d>& polygon, const PZTransform& transform, const PZProjection& projection);
 
   FilterResult checkVoxel(const double* min, const double* max) const override;

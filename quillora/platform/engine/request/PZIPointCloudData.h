@@ -5,7 +5,9 @@
 
 namespace Kestrava::Quillora::SDK::Engine {
 
-/// The points that a request produced. An attribute's array is empty or has one entry for each point.
+/// The points that a request produced, the same as its `IPZPointDataBuffer`'s arrays: positions in metres and unit
+/// normals, both in the frame that the host sees, and time stamps as the scan was built with them. An attribute's array
+/// is empty or has one entry for each point. It lives as long as that buffer.
 class QUILLORA_API PZIPointCloudData {
  public:
   /// With `Partly`, the points of the scans that lack the attribute have a neutral value: black, 0, a zero normal, no

@@ -4,12 +4,13 @@
 
 namespace Kestrava::Quillora::SDK::Engine {
 
+/// What a camera view tells an occlusion test of itself.
 struct CameraViewParams {
   /// From the frame that points are delivered in to the camera's.
   PZTransform modelView;
   PZProjection projection;
 
-  /// In pixels.
+  /// All three in pixels.
   int viewportWidth = 0;
   int viewportHeight = 0;
   float pointSize = 1;

@@ -11,7 +11,8 @@ namespace Kestrava::Quillora::SDK::Engine {
 /// time, which may be its worker. Positions are in the frame that points are delivered in.
 class QUILLORA_API IOccluderTarget {
  public:
-  /// Forgets all occluders; those that are shown now are about to be added.
+  /// Forgets all occluders; those that are shown now are about to be added. `device` is what the factory's
+  /// `createDevice` returned.
   virtual void initialize(void* device) = 0;
 
   /// Coarse points, each standing for a cube with an edge of `size` metres.
@@ -30,8 +31,13 @@ class QUILLORA_API IOccluderTarget {
 /// The host keeps it alive while it is set, and does not replace it while a query culls with occluders.
 class QUILLORA_API IOccluderTargetFactory {
  public:
+  /// Called when the factory is set on an `IPZData`, on that thread. Null leaves occlusion culling off.
   virtual void* createDevice() = 0;
+
+  /// Called when a query turns occlusion culling on. The query frees the target by its `release`; null refuses.
   virtual IOccluderTarget* createTarget() = 0;
+
+  /// Called when another factory, or none, is set in this one's place, and when the `IPZData` is destroyed.
   virtual void releaseDevice() = 0;
 
  protected:
