@@ -21,15 +21,17 @@ struct Arrays {
   PZBuffer<uint8_t> intensities;
 };
 
-/// The baselines: the file's records with no checksum, no filter object and no bookkeeping.
+/// The baselines: the file's records with no checksum, no filter object and no bookkeeping. A built file holds its
+/// containers side by side in the order of its directory.
 class PlainReader {
  public:
   /// Reads and decodes every record, starting over in `out` whenever that is full.
   void decodeAll(Arrays& out) const {
-    std::vector<VoxelTerrestialPoint> records(1 << 17);
+    std::vector<VoxelTerrestialPoint> records(LargestContainer);
     size_t at = 0;
     for (const ContainerEntry& entry : directory_->containers) {
       const size_t count = entry.pointCount();
+      require(count <= records.size(), "no container of the hall outgrows the plain reader's scratch");
       if (at + count > out.positions.GetSize()) at = 0;
       file_.read(entry.offset, records.data(), count * sizeof records[0]);
 
@@ -68,6 +70,9 @@ class PlainReader {
   }
 
  private:
+  /// Above the 65,000 points at which the builder splits a container.
+  static constexpr size_t LargestContainer = 1 << 17;
+
   FileReader file_{hallFile()};
   std::shared_ptr<const ScanDirectory> directory_ = ScanFile(hallFile()).getDirectory();
   PZTransform placement_ = openHall()->getScan(0).GetTransform();
@@ -133,11 +138,12 @@ const Goal buildGoal("build", AtMost, 2.5, [] {
     return secondsOf([&] { require(scan.builder().write(path.c_str()) == PZCode::Ok, "the hall can be written"); });
   };
   const auto sort = [&] {
+    // The builder's keys: millimetres from a corner below all of the hall.
+    const PZVector3d corner(-64, -64, -64);
     std::vector<std::pair<uint64_t, uint32_t>> pairs;
     pairs.reserve(HallPoints);
     for (const PZVector3d& position : scan.positions) {
-      pairs.emplace_back(Morton::encode(PZVector3T<uint32_t>((position + PZVector3d(64, 64, 64)) * 1000)),
-                         pairs.size());
+      pairs.emplace_back(Morton::encode(PZVector3T<uint32_t>((position - corner) / Millimetre)), pairs.size());
     }
     return secondsOf(
         [&] { std::sort(pairs.begin(), pairs.end(), [](auto& a, auto& b) { return a.first < b.first; }); });
