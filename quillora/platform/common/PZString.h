@@ -1,6 +1,6 @@
 #pragma once
 
-#include <quillora/platform/utility/PZStringUtils.h>
+#include <quillora/platform/utility/Utf8.h>
 
 #include <string>
 

@@ -1,4 +1,5 @@
 #include <quillora/platform/utility/Memory.h>
+#include <quillora/platform/utility/PhysicalMemory.h>
 
 #include <sys/mman.h>
 #include <unistd.h>

@@ -12,7 +12,4 @@ namespace Kestrava::Brimvale::Utility::Memory {
 QUILLORA_API void* allocate(size_t bytes);
 QUILLORA_API void release(void* block) noexcept;
 
-/// Of this machine, in bytes.
-size_t physicalSize();
-
 }  // namespace Kestrava::Brimvale::Utility::Memory

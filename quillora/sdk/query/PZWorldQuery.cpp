@@ -1,6 +1,6 @@
 // A world query's life, its scans and regions, and its filters.
 
-#include <quillora/platform/utility/Memory.h>
+#include <quillora/platform/utility/PhysicalMemory.h>
 #include <quillora/sdk/data/IPZDataImpl.h>
 #include <quillora/sdk/data/OpenProject.h>
 #include <quillora/sdk/filters/AttributeFilterConverter.h>

@@ -1,4 +1,4 @@
-#include <quillora/platform/utility/Memory.h>
+#include <quillora/platform/utility/PhysicalMemory.h>
 #include <quillora/project/PZProjectData.h>
 #include <quillora/sdk/query/PZWorldQuery.h>
 
