@@ -11,6 +11,11 @@ constexpr double SettledAlongAxis = 1e-17;
 
 constexpr int MaxPassesBetweenCircles = 10'000;
 
+/// A target where the measured line touches the circle is approached ever more slowly: such a search runs for tens
+/// of millions of passes, seconds of drawing, before rounding ends it. Stopped here, the distance it gives lies within
+/// a millionth of the radius of the one it would have ended with.
+constexpr int MaxPassesTowardsPoint = 1'000'000;
+
 /// What is being measured: the part of a separation along an axis, or within a plane.
 struct Measure {
   /// `from`, moved by the measured part of the way to `to`.
@@ -49,11 +54,11 @@ void slideTowards(const PZVector3d& target, PZCylinderEndpoint& outer, const Mea
   const PZCircle circle = circleOf(outer);
   PZLineSegment3d gap = circle.shortestDistance(measure.foot(circle.getPosition(), target, direction));
   gap.setP1(turnedAside(circle, gap.getP1()));
-  double before = 0;
-  do {
-    before = gap.getLengthSqrd();
+  for (int pass = 0; pass < MaxPassesTowardsPoint; ++pass) {
+    const double before = gap.getLengthSqrd();
     gap = circle.shortestDistance(measure.foot(gap.getP1(), target, direction));
-  } while (before - gap.getLengthSqrd() > measure.settled);  // Also false for a length that is not finite.
+    if (!(before - gap.getLengthSqrd() > measure.settled)) break;  // Also for a length that is not finite.
+  }
   outer.setPosition(gap.getP1());
 }
 
