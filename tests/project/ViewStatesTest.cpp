@@ -141,6 +141,10 @@ TEST(ViewStateManager, KeepsItsOrderAndGivesACopyItsOwnStates) {
   EXPECT_EQ(manager.getViewStateIndex(&refused), 3u);
   EXPECT_EQ(manager.getViewStateIndex(manager.getViewState("Süd")), 2u);
   EXPECT_FALSE(manager.getViewState(L"Süd") || manager.getViewState("b") || manager.getViewState(3));
+  manager.addViewState(manager.getViewState(0));
+  manager.insertViewState(0, *manager.getViewState(2));
+  ASSERT_EQ(manager.getSize(), 3u) << "a state held twice would be deleted twice";
+  EXPECT_EQ(manager.getViewState(2)->title, L"Süd");
 
   ViewStateManager copy(manager), assigned;
   assigned.addViewState(make(L"old", L""));

@@ -35,11 +35,12 @@ ViewStateManager& ViewStateManager::operator=(const ViewStateManager& other) {
 ViewStateManager::~ViewStateManager() { clearViewStates(); }
 
 void ViewStateManager::addViewState(ViewState* state) {
-  if (state) states_.push_back(state);
+  if (state && !holds(state)) states_.push_back(state);
 }
 
 void ViewStateManager::insertViewState(int index, ViewState& state) {
-  if (index >= 0 && index <= std::ssize(states_)) states_.insert(std::next(states_.begin(), index), &state);
+  if (index >= 0 && index <= std::ssize(states_) && !holds(&state))
+    states_.insert(std::next(states_.begin(), index), &state);
 }
 
 void ViewStateManager::deleteViewState(const std::wstring& id) {
@@ -71,6 +72,8 @@ const ViewState* ViewStateManager::getViewState(uint64_t index) const { return f
 uint64_t ViewStateManager::getViewStateIndex(const ViewState* state) const {
   return std::distance(states_.begin(), std::ranges::find(states_, state));
 }
+
+bool ViewStateManager::holds(const ViewState* state) const { return getViewStateIndex(state) < getSize(); }
 
 void ViewStateManager::onSave3D(CpzpViewStates* element) const {
   for (const ViewState* state : states_) {

@@ -19,7 +19,8 @@ class QUILLORA_API ViewStateManager {
   ViewStateManager& operator=(const ViewStateManager& other);
   ~ViewStateManager();
 
-  /// Takes over a state that was made with `new`. Null is ignored.
+  /// Takes over a state that was made with `new`. Null is ignored, and so is a state that the manager holds already:
+  /// it stays where it is.
   void addViewState(ViewState* state);
 
   /// The same, before position `index`. With an index below 0 or above the size the state stays the caller's.
@@ -52,6 +53,9 @@ class QUILLORA_API ViewStateManager {
   void transformBy(const PZTransform& placement);
 
  private:
+  /// Each state is in the list once, so that it is deleted once.
+  bool holds(const ViewState* state) const;
+
   std::list<ViewState*> states_;
 };
 
