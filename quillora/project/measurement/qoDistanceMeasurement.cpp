@@ -44,7 +44,7 @@ void qoDistanceMeasurement::setSnap(const SnapFrame* frame, ResolutionMode mode,
   resolverRenderer_ = std::make_unique<MeasurementSimpleResolverRenderer>();
   snapFrame_ = frame ? frame->clone() : nullptr;
   if (mode >= ResolveAuto && mode <= ResolveInPlane) resolutionMode_ = mode;
-  snapDirection_ = direction;
+  if (isSnapAxis(direction)) snapDirection_ = direction;
   if (!snapFrame_) return;
 
   auto renderer = makeSnapRenderer(*snapFrame_, resolutionMode_, snapDirection_);
@@ -109,7 +109,7 @@ void qoDistanceMeasurement::saveTo(CpzpMeasurements& measurements) const {
 void qoDistanceMeasurement::writeOrthoSnap(CpzpOrthoSnap& element) const {
   writeSnapFrame(*element.CreateSnapFrame(), *snapFrame_);
   element.SetResolutionMode(elementCode(resolutionMode_));
-  if (isSnapAxis(snapDirection_)) element.SetDirection(elementCode(snapDirection_));
+  element.SetDirection(elementCode(snapDirection_));
   writePoint(*element.CreateSnapCoordinate(), getResolvedPoint());
 }
 

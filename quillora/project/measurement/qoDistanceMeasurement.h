@@ -42,7 +42,8 @@ class qoDistanceMeasurement final : public qoMeasurement {
  private:
   Handles getHandles() const override;
 
-  /// Copies the frame, which may be null, and makes the renderer for it. An unknown mode leaves the present one.
+  /// Copies the frame, which may be null, and makes the renderer for it. An unknown mode or axis leaves the present
+  /// one.
   void setSnap(const SnapFrame* frame, ResolutionMode mode, SnapAxis direction, const PZVector3d& resolvedPoint);
 
   /// Zero for a straight distance.

@@ -179,6 +179,7 @@ TEST(DistanceMeasurement, TrustsItsRecordUntilItIsResolvedInItsMode) {
       {turned, ResolveInPlane, SnapAxisZ, 5, 4},
       {turned, ResolveAuto, SnapAxisZ, 12, 12},
       {turned, ResolutionMode(9), SnapAxisZ, 12, 12},
+      {turned, ResolveAuto, SnapAxis(7), 12, 12},
   };
   for (const auto& [frame, mode, axis, toPoint, toColumn] : cases) {
     for (const auto& [end, metres] : {std::pair(pointAt({3, 4, 12}), toPoint), {columnAt({3, 4, 12}, 1), toColumn}}) {
