@@ -68,8 +68,9 @@ qoLimitBox& PZProjectData::addLimitBox() {
 }
 
 void PZProjectData::setGeoReference(const PZVector3d& geoReference) {
+  // The limit boxes move by the change, so one that is not finite would lose them for good.
   const PZVector3d shift = getWorldCoordInfo().geoReference - geoReference;
-  if (shift.length() < SmallestGeoReferenceChange) return;
+  if (!geoReference.isFinite() || shift.length() < SmallestGeoReferenceChange) return;
   getPointCloudProject().setGeoReference(geoReference);
   for (const auto& box : limitBoxes_)
     box->setPosition(box->getTranslation() + (box->getFirstTime() ? -geoReference : shift));

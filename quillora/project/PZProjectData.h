@@ -61,7 +61,8 @@ class PZProjectData : public PZEngineState {
   /// Fills the ramp with the record's name, or a new one, and makes it the active ramp.
   void applyColorRamp(const ColorRampNode& record);
 
-  /// Both move all that is placed in the world. A change too small to matter is ignored.
+  /// Both move all that is placed in the world. A change too small to matter is ignored, and so is a geo-reference that
+  /// is not finite.
   void setGeoReference(const PZVector3d& geoReference);
   void setToGlobalFromWorld(const PZTransform& transform);
 

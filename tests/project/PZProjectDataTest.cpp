@@ -36,6 +36,7 @@ TEST(ProjectData, MovesItsLimitBoxesAndStartsAfreshWhenCleared) {
 
   project.setGeoReference({100, 0, 0});
   project.setToGlobalFromWorld(PZTransform::fromPlacement({1, 2, 3}, {0, 0, 90}, {1, 1, 1}));
+  project.setGeoReference({NAN, 0, 0});
   project.setGeoReference({0, 30, 0});
   project.setGeoReference({0, 30, 0});
   EXPECT_THAT(project.worldToGlobal({}), isNear({31, 2, 3}));
