@@ -138,6 +138,8 @@ class QUILLORA_API APZQuery : public APZRefObject {
   /// nothing.
   virtual PZCode SetTargetCoordinateSystem(const wchar_t* key, const wchar_t* value) = 0;
   virtual PZCode SetTargetCoordinateSystemString(const wchar_t* text) = 0;
+  /// Three numbers, subtracted from project coordinates before the global transform. Null, or a point that is not
+  /// finite, changes nothing.
   virtual void SetGeoReference(const double* xyz) = 0;
 
   virtual IPZData* GetData() const = 0;
