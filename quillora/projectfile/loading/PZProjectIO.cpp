@@ -89,9 +89,12 @@ bool PZProjectIO::unpackArchiveOrBackup() {
     return hasFolder ? Zip::decompressFile(archive, tempFolder_) : Zip::Result::MachineFailure;
   };
 
+  // A project that is refused may well be sound, so only a damaged or missing one is replaced. A backup that is
+  // damaged or refused is passed over for the next.
   Zip::Result result = attempt(projectPath_);
   const std::wstring stem = supportFolderOf(projectPath_) + L'/' + Filesystem::filename(projectPath_) + L".bk";
-  for (int number = NewestBackup; number > 0 && result == Zip::Result::Damaged; --number) {
+  const bool isDamaged = result == Zip::Result::Damaged;
+  for (int number = NewestBackup; isDamaged && number > 0 && result != Zip::Result::MachineFailure; --number) {
     const std::wstring backup = stem + std::to_wstring(number);
     if (!Filesystem::isFile(backup)) continue;
     result = attempt(backup);

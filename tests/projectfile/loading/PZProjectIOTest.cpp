@@ -99,6 +99,11 @@ TEST_F(ProjectArchive, TheNewestSoundBackupReplacesADamagedOrMissingProject) {
   EXPECT_EQ(codeOf(path), PZCode::Ok);
   EXPECT_EQ(readFile(path), sound);
   EXPECT_EQ(readFile(folder / L"link"), damaged) << "the file is replaced by rename, not written over";
+
+  writeBackup(3, rawZip({{"a", "", 3'000'000'000}, {"b", "", 3'000'000'000}}));
+  writeFile(path, damaged);
+  EXPECT_EQ(codeOf(path), PZCode::Ok) << "a backup over the limits is passed over";
+  EXPECT_EQ(readFile(path), sound);
 }
 
 TEST_F(ProjectArchive, AFailureOfThisMachineNeverCostsTheProject) {
