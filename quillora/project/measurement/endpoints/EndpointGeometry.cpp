@@ -11,9 +11,9 @@ constexpr double SettledAlongAxis = 1e-17;
 
 constexpr int MaxPassesBetweenCircles = 10'000;
 
-/// A target where the measured line touches the circle is approached ever more slowly: such a search runs for tens
-/// of millions of passes, seconds of drawing, before rounding ends it. Stopped here, the distance it gives lies within
-/// a millionth of the radius of the one it would have ended with.
+/// A target where the measured line touches the circle is approached ever more slowly: on a large circle such a
+/// search runs for tens of millions of passes, seconds of drawing, before rounding ends it. Stopped here, the distance
+/// it gives lies within a millionth of the radius of the one it would have ended with.
 constexpr int MaxPassesTowardsPoint = 1'000'000;
 
 /// What is being measured: the part of a separation along an axis, or within a plane.
