@@ -20,7 +20,8 @@ class QUILLORA_API APZQuery : public APZRefObject {
  public:
   /// A query that shares this one's points and settings, with no views of its own yet, and one reference for the
   /// caller. Whichever of them first changes visibility or filters gets a state of its own, which keeps its views, its
-  /// spatial filters and the scans' visibility, and nothing else.
+  /// spatial filters, the scans' visibility and where the points lie (target system, geo-reference and global
+  /// transform), and nothing else.
   virtual APZQuery* Clone() = 0;
 
   // Views. A change takes effect with the next `Update`.

@@ -117,6 +117,7 @@ void PZProxyQuery::detach() {
 
   PZWorldQuery& from = *shared_->query;
   const auto own = std::make_shared<Shared>(from.GetData(), nullptr, false);
+  own->query->takePlacementOf(from);
   for (APZSpatialFilter* filter : *from.GetSpatialFilters()) own->query->AddSpatialFilter(filter);
   for (int index = 0; const PZScanInfo* scan = from.GetScanInfo(index); ++index) {
     own->query->SetScanVisible(scan->id, from.IsScanVisible(from.findScanIndex(scan->id)));

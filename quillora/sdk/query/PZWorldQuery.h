@@ -164,6 +164,9 @@ class PZWorldQuery : public APZQuery {
 
   virtual bool IsScanVisible(int index) const;
 
+  /// Places the scans where `other` places them: its target system, geo-reference and global transforms.
+  void takePlacementOf(const PZWorldQuery& other);
+
   /// Nothing when there is no such scan or region, so that a proxy can tell a change from a setting that does nothing.
   std::optional<bool> scanVisibility(int index) const;
   std::optional<bool> regionVisibility(const wchar_t* regionId) const;

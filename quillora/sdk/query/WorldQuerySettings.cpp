@@ -56,6 +56,30 @@ void PZWorldQuery::EnableGlobalTransformation(bool enable) {
   changeWhatIsShown([&] { state_->setToGlobalFromWorld({}); });
 }
 
+void PZWorldQuery::takePlacementOf(const PZWorldQuery& other) {
+  PZWorldCoordInfo placement;
+  std::wstring target;
+  PZProjectData* otherState = nullptr;
+  PZTransform otherToGlobal;
+  {
+    const std::scoped_lock lock(other.engineLock_);
+    otherState = other.state_;
+    otherToGlobal = other.toGlobalFromWorld_;
+    if (otherState) {
+      placement = other.cloud().getWorldCoordInfo();
+      target = other.cloud().getTargetCoordinateSystem();
+    }
+  }
+  changeWhatIsShown([&] {
+    toGlobalFromWorld_ = otherToGlobal;
+    if (!otherState || otherState == state_) return;
+    if (!target.empty()) state_->setTargetCoordinateSystem(target);
+    state_->setGeoReference(placement.geoReference);
+    state_->setToGlobalFromWorld(placement.toGlobalFromWorld);
+  });
+  GetBounds();
+}
+
 unsigned long long PZWorldQuery::GetEngineValueA() const { return state_ ? cloud().getCache().getBytes() : 0; }
 unsigned long long PZWorldQuery::GetEngineValueB() const { return state_ ? cloud().getCache().getLimit() : 0; }
 

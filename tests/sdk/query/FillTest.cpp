@@ -333,5 +333,41 @@ TEST(QueryPlacement, FollowsTheTargetSystemAndTheGlobalTransform) {
   EXPECT_THAT(point(), isNear({1, 2, 3}, 1e-3));
 }
 
+TEST(QueryPlacement, IsKeptByACloneThatDetaches) {
+  Cloud cloud{.settings = {.translation = {700'000, 5'400'000, 0}, .coordinateSystem = L"EPSG:25832"}};
+  for (const PZVector3d& position : {PZVector3d(1, 2, 3), PZVector3d(-4, 5, -6)}) cloud.add(position);
+  const TempFolder folder;
+  const Data data = new IPZData(cloud.write(folder / L"a.pzs").c_str());
+  data->setToGlobalFromWorld(PZTransform::fromTranslation({100, 0, 0}));
+  const Query query = data->createQuery();
+  PZUniformView view(1, nullptr);
+  const auto points = [&](APZQuery& shown) {
+    show(shown, view);
+    return Fill(shown, &view).shown;
+  };
+
+  const double min[] = {-1e9, -1e9, -1e9}, max[] = {1e9, 1e9, 1e9};
+  PZBoxSpatialFilter everything(min, max);
+  const auto detachedClone = [&] {
+    Query clone = query->Clone();
+    clone->DecRefCount();
+    clone->AddSpatialFilter(&everything);
+    EXPECT_NE(clone->GetEngineState(), query->GetEngineState());
+    return clone;
+  };
+
+  EXPECT_TRUE(samePositions(points(*detachedClone()), points(*query))) << "the data's global transform";
+  ASSERT_EQ(query->SetTargetCoordinateSystemString(L"EPSG:4647"), PZCode::Ok);
+  query->SetGeoReference(PZVector3d(32'700'000, 5'400'000, 0).data());
+  query->SetToGlobalFromWorld(PZTransform::fromTranslation({0, 50, 0}));
+  const Query placed = detachedClone();
+  EXPECT_TRUE(samePositions(points(*placed), {{1, 52, 3}, {-4, 55, -6}}));
+  EXPECT_TRUE(samePositions(points(*placed), points(*query)));
+  query->EnableGlobalTransformation(false);
+  EXPECT_TRUE(samePositions(points(*detachedClone()), points(*query))) << "with the global transform turned off";
+  placed->EnableGlobalTransformation(false);
+  EXPECT_TRUE(samePositions(points(*placed), points(*query))) << "a detached clone keeps the transform to turn off";
+}
+
 }  // namespace
 }  // namespace Kestrava::Tests
