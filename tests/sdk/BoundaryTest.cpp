@@ -92,11 +92,11 @@ TEST_F(Boundary, WhatAHostThrowsComesBackAsAFailure) {
   EXPECT_THAT(Fill(*query, &view).shown, SizeIs(1));
 }
 
-TEST_F(Boundary, AnArchiveOverTheLimitsIsNotReplacedByItsBackup) {
+TEST_F(Boundary, AnArchiveOverTheLimitsOpensFromItsBackupButIsNotReplacedByIt) {
   writeProject(folder.write(L"site Support/site.pzp.bk1", ""), "");
   const std::string huge = rawZip({{"a.xml", "", 3'000'000'000}, {"b.jpg", "", 3'000'000'000}});
   writeFile(path, huge);
-  EXPECT_EQ(codeOf(path), PZCode::NotAProject);
+  EXPECT_EQ(codeOf(path), PZCode::Ok);
   EXPECT_EQ(readFile(path), huge);
 }
 

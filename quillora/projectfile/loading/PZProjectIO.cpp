@@ -89,16 +89,17 @@ bool PZProjectIO::unpackArchiveOrBackup() {
     return hasFolder ? Zip::decompressFile(archive, tempFolder_) : Zip::Result::MachineFailure;
   };
 
-  // A project that is refused may well be sound, so only a damaged or missing one is replaced. A backup that is
-  // damaged or refused is passed over for the next.
+  // A project that is refused may well be sound, so it opens from a backup, but only a damaged or missing one is
+  // replaced. A backup that is damaged or refused is passed over for the next.
   Zip::Result result = attempt(projectPath_);
   const std::wstring stem = supportFolderOf(projectPath_) + L'/' + Filesystem::filename(projectPath_) + L".bk";
   const bool isDamaged = result == Zip::Result::Damaged;
-  for (int number = NewestBackup; isDamaged && number > 0 && result != Zip::Result::MachineFailure; --number) {
+  const bool triesBackups = isDamaged || result == Zip::Result::Refused;
+  for (int number = NewestBackup; triesBackups && number > 0 && result != Zip::Result::MachineFailure; --number) {
     const std::wstring backup = stem + std::to_wstring(number);
     if (!Filesystem::isFile(backup)) continue;
     result = attempt(backup);
-    if (result == Zip::Result::Unpacked) return restoreFromBackup(backup, projectPath_);
+    if (result == Zip::Result::Unpacked) return !isDamaged || restoreFromBackup(backup, projectPath_);
   }
   if (result == Zip::Result::MachineFailure) {
     logFailure("unpacking " + PZStringUtils::wstring2String(projectPath_), "a file cannot be read or written");

@@ -17,7 +17,8 @@ class PZProjectIO {
   /// Unpacks the project and checks its version. A file that is no project is told apart as a scene file or not.
   PZCode open();
 
-  /// Unpacks and parses, unless that is done. A damaged or missing archive is replaced by its newest sound backup.
+  /// Unpacks and parses, unless that is done. An archive that is damaged, missing or refused opens from its newest
+  /// sound backup, which replaces it unless it was refused.
   PZCode unpack();
 
   /// Removes the temporary folder and drops the tree.

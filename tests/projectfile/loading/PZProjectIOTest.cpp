@@ -106,6 +106,20 @@ TEST_F(ProjectArchive, TheNewestSoundBackupReplacesADamagedOrMissingProject) {
   EXPECT_EQ(readFile(path), sound);
 }
 
+TEST_F(ProjectArchive, ARefusedProjectOpensFromTheNewestSoundBackupAndIsKept) {
+  const std::string overTheLimits = rawZip({{"a", "", 3'000'000'000}, {"b", "", 3'000'000'000}});
+  writeFile(path, overTheLimits);
+  writeBackup(3, overTheLimits);
+  writeBackup(2, rawZip({{"a.xml", "<Other/>"}, {"b", "-", {}, 1}}));
+  writeBackup(1, sound);
+  EXPECT_EQ(codeOf(path), PZCode::Ok);
+  EXPECT_EQ(readFile(path), overTheLimits) << "a refused project may well be sound";
+
+  std::filesystem::remove(nativePath(folder / L"site Support/site.pzp.bk1"));
+  EXPECT_EQ(codeOf(path), PZCode::NotAProject);
+  EXPECT_EQ(readFile(path), overTheLimits);
+}
+
 TEST_F(ProjectArchive, AFailureOfThisMachineNeverCostsTheProject) {
   writeBackup(3, sound);
   const std::string large = readFile(writeProject(path, "", repeated("<a/>", 1000)));
