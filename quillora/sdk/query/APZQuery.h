@@ -235,7 +235,8 @@ class QUILLORA_API APZQuery : public APZRefObject {
                                  double* normal, PZBuffer<PZVector3d>& inliers, unsigned int maxPoints,
                                  double tolerance, double angle) = 0;
 
-  /// `FitPlane`, or else `PropagatePlane`, which needs `seed`.
+  /// `FitPlane`, or else, where the points have a plane but most of them lie off it, `PropagatePlane`, which needs
+  /// `seed`. False where the points have no plane at all.
   virtual bool FitOrPropagatePlane(IPZPointDataBuffer* points, const PZVector3d* seed, double* point, double* normal,
                                    PZBuffer<PZVector3d>& inliers, double tolerance, double angle) = 0;
 

@@ -49,9 +49,15 @@ bool PZWorldQuery::PropagatePlane(IPZPointDataBuffer* points, const PZVector3d* 
 
 bool PZWorldQuery::FitOrPropagatePlane(IPZPointDataBuffer* points, const PZVector3d* seed, double* point,
                                        double* normal, PZBuffer<PZVector3d>& inliers, double tolerance, double angle) {
-  // Points with no plane in common may well have one at the seed. Without a seed only the fit is tried.
-  return FitPlane(points, point, normal, inliers, tolerance, angle) ||
-         PropagatePlane(points, seed, point, normal, inliers, angle);
+  // Points that have a plane, but not most of them on it, may well have another one at the seed. Points that have none
+  // at all give no plane, and without a seed only the fit is tried.
+  return state_ && PlaneOutput{point, normal, inliers}.fillFrom(points, [&](Positions positions) {
+    std::optional<FittedPlane> plane = fitPlane(positions, angle);
+    if (plane && !verifyPlanarity(positions, *plane, tolerance)) {
+      plane = seed ? propagatePlane(positions, *seed, angle) : std::nullopt;
+    }
+    return plane;
+  });
 }
 
 bool PZWorldQuery::FitPlaneInSegment(const wchar_t* scanId, int segment, const PZVector3d* seed, double* point,

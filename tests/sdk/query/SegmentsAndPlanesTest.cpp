@@ -133,5 +133,24 @@ TEST_F(SegmentsAndPlanes, FitsWhatIsPlanarAndOtherwisePropagates) {
   EXPECT_FALSE(query->FitPlaneInSegment(L"room", 1, &onFloor, &point.x, &normal.x, inliers, 2, 0.01, 0));
 }
 
+TEST(PlaneFitting, DoesNotPropagateWhereTheFitFindsNoPlane) {
+  // A small patch of floor in a cloud of dust: the seed has a plane around it, but the points as a whole have none.
+  Cloud cloud = Cloud::random(6000, {{0, 0, 0}, {10, 10, 10}});
+  for (int i = 0; i < 400; ++i) cloud.add({1 + 0.01 * (i % 20), 1 + 0.01 * (i / 20), 5});
+  const TempFolder folder;
+  const Data data = new IPZData(cloud.write(folder / L"dust.pzs").c_str());
+  const PZAutoPtr<APZQuery> query = data->createQuery();
+  const Points all = request(*data);
+  const PZVector3d seed(1.1, 1.1, 5);
+  PZVector3d point, normal;
+  PZBuffer<PZVector3d> inliers;
+  ASSERT_TRUE(query->PropagatePlane(all.buffer, &seed, &point.x, &normal.x, inliers, 0));
+  EXPECT_THAT(normal, isNear({0, 0, 1}, 1e-3));
+
+  normal = {};
+  EXPECT_FALSE(query->FitOrPropagatePlane(all.buffer, &seed, &point.x, &normal.x, inliers, 0.01, 0));
+  EXPECT_EQ(normal, PZVector3d());
+}
+
 }  // namespace
 }  // namespace Kestrava::Tests
