@@ -125,6 +125,17 @@ std::unique_ptr<PZSpatialReference> PZSpatialReference::create(std::wstring_view
   return std::unique_ptr<PZSpatialReference>(new PZSpatialReference(std::move(parts)));
 }
 
+bool PZSpatialReference::isKnown(std::wstring_view name) {
+  return findSystem(createQuietContext().get(), name) != nullptr;
+}
+
+std::optional<PZVector3d> PZSpatialReference::getMetresPerUnit(std::wstring_view name) {
+  const Context context = createQuietContext();
+  const std::vector<double> units = axisUnits(context.get(), findSystem(context.get(), name).get());
+  if (units.size() < 2) return std::nullopt;
+  return PZVector3d(units[0], units[1], units.size() > 2 ? units[2] : units[0]);
+}
+
 PZSpatialReference::PZSpatialReference(std::unique_ptr<Private> parts) : private_(std::move(parts)) {}
 PZSpatialReference::~PZSpatialReference() = default;
 

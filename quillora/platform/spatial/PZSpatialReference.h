@@ -19,6 +19,13 @@ class PZSpatialReference {
   /// names a file by its path or has angles for coordinates, or when nothing leads from one to the other.
   static std::unique_ptr<PZSpatialReference> create(std::wstring_view source, std::wstring_view target);
 
+  /// Whether PROJ knows a system by that name, and `create` would look at it: false for one named by a path.
+  static bool isKnown(std::wstring_view name);
+
+  /// Metres per unit of easting, northing and height; nothing where `create` would refuse the system on its own. A
+  /// height that the system gives no unit is taken to be in the unit of easting, as a table of its points would be.
+  static std::optional<PZVector3d> getMetresPerUnit(std::wstring_view name);
+
   ~PZSpatialReference();
 
   /// On failure the point is unchanged.

@@ -1,6 +1,7 @@
 #include "tests/support/Cloud.h"
 #include "tests/support/MemoryFiles.h"
 #include "tests/support/ScanBytes.h"
+#include "tests/support/Views.h"
 
 namespace Kestrava::Tests {
 namespace {
@@ -43,13 +44,69 @@ TEST(ScanBuilder, RefusesBadInputAndKeepsTheOldFile) {
                                  {.positions = good, .intensities = two},
                                  {.positions = good, .classifications = one},
                                  {.positions = good, .scale = {1, 0, 1}},
-                                 {.id = std::wstring(256, L'x')}};
+                                 {.id = std::wstring(256, L'x')},
+                                 {.positions = good, .coordinateSystem = L"NOT:A:SYSTEM"},
+                                 {.positions = good, .coordinateSystem = L"+proj=utm +zone=33 +nadgrids=/tmp/grid"}};
   const TempFolder folder;
   const std::wstring path = folder.write(L"scan.pzs", "old");
   for (const ScanBuilder& scan : refused) EXPECT_EQ(scan.write(path.c_str()), PZCode::Failed);
   EXPECT_EQ(ScanBuilder().write(nullptr), PZCode::Failed);
   EXPECT_EQ(readFile(path), "old");
   EXPECT_THAT(Filesystem::list(folder.path(), false), SizeIs(1));
+}
+
+TEST(ScanBuilder, GivesTheUnitsOfACoordinateSystemInMetres) {
+  constexpr double Foot = 0.3048, SurveyFoot = 1200.0 / 3937;
+  const std::pair<const wchar_t*, PZVector3d> known[] = {
+      {L"EPSG:25832", {1, 1, 1}},
+      {L"EPSG:2994", {Foot, Foot, Foot}},
+      {L"EPSG:2263", {SurveyFoot, SurveyFoot, SurveyFoot}},
+      {L"EPSG:25832+8050", {1, 1, Foot}},
+      {L"EPSG:2263+6360", {SurveyFoot, SurveyFoot, SurveyFoot}},
+      {L"EPSG:4978", {1, 1, 1}},
+  };
+  for (const auto& [name, units] : known) {
+    PZVector3d found;
+    EXPECT_TRUE(ScanBuilder::getMetresPerUnit(name, found)) << name;
+    EXPECT_THAT(found, isNear(units, 1e-12)) << name;
+  }
+  for (const wchar_t* refused :
+       {L"", L"NOT:A:SYSTEM", L"EPSG:4326", L"EPSG:5703", static_cast<const wchar_t*>(nullptr)}) {
+    PZVector3d untouched(7, 7, 7);
+    EXPECT_FALSE(ScanBuilder::getMetresPerUnit(refused, untouched)) << refused;
+    EXPECT_EQ(untouched, PZVector3d(7, 7, 7));
+  }
+}
+
+TEST(ScanBuilder, PointsGivenInFeetLandWherePROJPutsThemInAMetricTarget) {
+  // PROJ's answers for (636'500, 849'200, 450) in EPSG:2994, whose height has no unit of its own and so is in feet.
+  // EPSG:2993 is the same projection in metres.
+  const PZVector3d inFeet(636'500, 849'200, 450);
+  const std::pair<const wchar_t*, PZVector3d> targets[] = {
+      {L"EPSG:2993", {194'005.2, 258'836.16, 137.16}},
+      {L"EPSG:26910", {494'269.8532, 4'877'503.7340, 137.16}},
+  };
+  PZVector3d metresPerUnit;
+  ASSERT_TRUE(ScanBuilder::getMetresPerUnit(L"EPSG:2994", metresPerUnit));
+  const PZVector3d inMetres(inFeet.x * metresPerUnit.x, inFeet.y * metresPerUnit.y, inFeet.z * metresPerUnit.z);
+  Cloud cloud{.settings = {.coordinateSystem = L"EPSG:2994"}};
+  cloud.add(inMetres);
+  cloud.add(inMetres + PZVector3d(1, 1, 1));
+  const TempFolder folder;
+  const Data data = new IPZData(cloud.write(folder / L"feet.pzs").c_str());
+  ASSERT_EQ(data->getOpenCode(), PZCode::Ok);
+  EXPECT_THAT(data->extents().getMin(), isNear({194'005.2, 258'836.16, 137.16}, 0.001));
+
+  for (const auto& [target, expected] : targets) {
+    const Query query = data->createQuery();
+    ASSERT_EQ(query->SetTargetCoordinateSystemString(target), PZCode::Ok) << target;
+    PZUniformView view(1, nullptr);
+    query->AddView(&view);
+    query->Update(true, -1, nullptr, true);
+    const std::vector<PZVector3d> shown = Fill(*query, &view).shown;
+    ASSERT_THAT(shown, SizeIs(2));
+    EXPECT_THAT(std::ranges::min(shown, {}, &PZVector3d::z), isNear(expected, 0.001)) << target;
+  }
 }
 
 class DamagedScan : public Test {

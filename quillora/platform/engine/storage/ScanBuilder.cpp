@@ -4,6 +4,7 @@
 #include <quillora/platform/engine/storage/ContainerContent.h>
 #include <quillora/platform/engine/storage/Morton.h>
 #include <quillora/platform/engine/storage/ScanBuilder.h>
+#include <quillora/platform/spatial/PZSpatialReference.h>
 #include <quillora/platform/utility/File.h>
 #include <quillora/platform/utility/Guard.h>
 #include <quillora/platform/utility/PZStringUtils.h>
@@ -134,6 +135,8 @@ std::unique_ptr<OctreeFileHeader> headerFor(const ScanBuilder& scan) {
   require(scan.positions.size() <= UINT32_MAX, "there are too many points");
   require(scan.id.size() <= MaxIdLength, "the id is too long");
   require(scan.preview.size() <= UINT32_MAX, "the preview is too large");
+  require(scan.coordinateSystem.empty() || PZSpatialReference::isKnown(scan.coordinateSystem),
+          "PROJ does not know the coordinate system");
 
   description.translation = scan.translation;
   description.rotation = scan.rotation;
@@ -260,6 +263,15 @@ class ScanWriter {
 };
 
 }  // namespace
+
+bool ScanBuilder::getMetresPerUnit(const wchar_t* coordinateSystem, PZVector3d& metresPerUnit) {
+  return guarded("ScanBuilder::getMetresPerUnit", false, [&] {
+    const std::optional<PZVector3d> units =
+        coordinateSystem ? PZSpatialReference::getMetresPerUnit(coordinateSystem) : std::nullopt;
+    if (units) metresPerUnit = *units;
+    return units.has_value();
+  });
+}
 
 PZCode ScanBuilder::write(const wchar_t* path) const {
   return guarded("ScanBuilder::write", PZCode::Failed, [&] {

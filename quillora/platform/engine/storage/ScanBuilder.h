@@ -40,7 +40,8 @@ struct QUILLORA_API ScanBuilder {
   PZVector3d rotation{0, 0, 0};
   PZVector3d scale{1, 1, 1};
 
-  /// Any name that PROJ accepts, such as "EPSG:25832"; empty when it is not known.
+  /// Any name that PROJ accepts, such as "EPSG:25832"; empty when it is not known. `positions` are metres whatever
+  /// unit the system is defined in.
   std::wstring coordinateSystem;
 
   /// The bytes of an image file, handed back by `IPZData::createThumbnailPreview`.
@@ -48,8 +49,13 @@ struct QUILLORA_API ScanBuilder {
 
   /// Needs 20 to 32 bytes of memory for each point. The file appears by rename, so after `PZCode::Failed`, whose cause
   /// is logged, `path` is as it was. Refused are coordinates that are not finite or beyond a million kilometres, arrays
-  /// of the wrong length and a placement that cannot be inverted.
+  /// of the wrong length, a placement that cannot be inverted and a coordinate system that PROJ does not know.
   PZCode write(const wchar_t* path) const;
+
+  /// Metres per unit of x, y and z in `coordinateSystem`, by which to multiply coordinates given in its units, such as
+  /// 0.3048 for international feet. Heights take the unit of x where the system gives them none. False where `write`
+  /// would refuse the system, and where its coordinates are angles, which no factor turns into metres.
+  static bool getMetresPerUnit(const wchar_t* coordinateSystem, PZVector3d& metresPerUnit);
 };
 
 }  // namespace Kestrava::Quillora::SDK::Engine
