@@ -21,3 +21,10 @@ install(TARGETS quillora EXPORT Quillora LIBRARY FILE_SET HEADERS)
 install(EXPORT Quillora NAMESPACE Quillora:: FILE QuilloraConfig.cmake DESTINATION ${package_dir})
 write_basic_package_version_file(QuilloraConfigVersion.cmake COMPATIBILITY SameMajorVersion)
 install(FILES ${PROJECT_BINARY_DIR}/QuilloraConfigVersion.cmake DESTINATION ${package_dir})
+
+# The programs that make a scan and tell what a file holds, so that neither needs a build tree. They find the library
+# beside them wherever the package is installed.
+set(installed_programs quillora-import quillora-inspect)
+file(RELATIVE_PATH library_from_programs /${CMAKE_INSTALL_BINDIR} /${CMAKE_INSTALL_LIBDIR})
+set_target_properties(${installed_programs} PROPERTIES INSTALL_RPATH "\$ORIGIN/${library_from_programs}")
+install(TARGETS ${installed_programs} RUNTIME)
