@@ -145,7 +145,10 @@ class QUILLORA_API IPZData : public APZRefObject {
   // A buffer that is passed in is released first, so pass null or a live one. The answer is false, with a null buffer,
   // when no name matches or when the points cannot be produced; the log then has the cause.
 
-  /// About one point for each cube of `precision` metres; every point for 0 or less.
+  /// One point for each occupied cell of a grid over each scan, whose edge lies between half of `precision` metres and
+  /// all of it: a power of two millimetres in the scan's own frame. So a surface gives one to four points for each
+  /// square of `precision` edge. A container smaller than a cell gives one point, and one that has no level so fine
+  /// gives all of its points. Every point for 0 or less.
   bool getPointDataByPrecision(const wchar_t** scanNames, int nameCount, IPZPointDataBuffer*& buffer, double precision,
                                APZSpatialFilter* spatialFilter, APZAttributeFilter* attributeFilter,
                                unsigned int attributes, unsigned long long maxPoints, bool visibleOnly);

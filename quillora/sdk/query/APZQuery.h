@@ -136,7 +136,7 @@ class QUILLORA_API APZQuery : public APZRefObject {
   virtual bool GetTargetCoordinateSystem(const wchar_t* key, wchar_t*& value) const = 0;
 
   /// Any name that PROJ accepts. An unknown or geographic target, or a scan with no known system, fails and changes
-  /// nothing.
+  /// nothing. Positions stay metres, even where a system is defined in feet.
   virtual PZCode SetTargetCoordinateSystem(const wchar_t* key, const wchar_t* value) = 0;
   virtual PZCode SetTargetCoordinateSystemString(const wchar_t* text) = 0;
   /// Three numbers, subtracted from project coordinates before the global transform. Null, or a point that is not

@@ -1,5 +1,7 @@
 #include "tests/support/Filters.h"
 
+#include <set>
+
 namespace Kestrava::Tests {
 namespace {
 
@@ -77,6 +79,31 @@ TEST_P(PlacedScan, APrecisionLeavesNoPointFarFromAReturnedOne) {
       };
       ASSERT_TRUE(std::ranges::any_of(points.positions(), isClose));
     }
+  }
+}
+
+TEST(PointRequest, APrecisionGivesOnePointForEachOccupiedCellOfItsGrid) {
+  // A floor of 3 m by 3 m on a centimetre grid, which is split into four containers.
+  Cloud floor;
+  for (int i = 0; i < 300; ++i) {
+    for (int j = 0; j < 300; ++j) floor.add({0.105 + i * 0.01, 0.105 + j * 0.01, 0.5});
+  }
+  const TempFolder folder;
+  const Data data = new IPZData(floor.write(folder / L"floor.pzs").c_str());
+  ASSERT_EQ(data->getScan(0).GetVoxelCount(), 4);
+
+  // The largest power of two millimetres within each precision.
+  for (const auto& [precision, cellEdge] : {std::pair(0.02, 0.016), {0.05, 0.032}, {0.3, 0.256}, {1.0, 0.512}}) {
+    std::set<std::pair<int, int>> cells, squares;
+    for (const PZVector3d& p : floor.positions) {
+      cells.emplace(int(p.x / cellEdge), int(p.y / cellEdge));
+      squares.emplace(int(p.x / precision), int(p.y / precision));
+    }
+    Points points;
+    ASSERT_TRUE(data->getPointDataByPrecision(nullptr, 0, points.buffer, precision, nullptr, nullptr, 0, 0, true));
+    EXPECT_EQ(points->GetPointCount(), cells.size()) << precision;
+    EXPECT_GE(points->GetPointCount(), squares.size()) << precision;
+    EXPECT_LE(points->GetPointCount(), 4 * squares.size()) << precision;
   }
 }
 
