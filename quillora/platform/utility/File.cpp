@@ -8,12 +8,20 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <filesystem>
 #include <random>
 
 namespace Kestrava::Brimvale::Utility {
 namespace {
+
+constexpr std::string_view DraftPrefix = ".quillora-";
+
+/// Enough for any 32-bit number.
+constexpr size_t MaxDraftDigits = 10;
+
+constexpr int DraftAttempts = 8;
 
 /// Repeats `pread` or `pwrite` until all bytes have moved.
 template <class Transfer, class Byte>
@@ -46,6 +54,15 @@ bool FileDescriptor::readAt(uint64_t offset, void* target, size_t count) const {
 
 bool FileDescriptor::writeAt(uint64_t offset, const void* source, size_t count) const {
   return transferAll(pwrite, descriptor_, offset, static_cast<const char*>(source), count);
+}
+
+bool FileDescriptor::tryLock() const { return flock(descriptor_, LOCK_EX | LOCK_NB) == 0; }
+
+bool FileDescriptor::isAt(const std::string& path) const {
+  struct stat opened {};
+  struct stat named {};
+  return fstat(descriptor_, &opened) == 0 && lstat(path.c_str(), &named) == 0 && opened.st_dev == named.st_dev &&
+         opened.st_ino == named.st_ino;
 }
 
 FileReader::FileReader(std::wstring path) : path_(std::move(path)) {
@@ -97,13 +114,27 @@ void FileEditor::truncate(uint64_t size) { failed_ |= ftruncate(file_.get(), sta
 
 bool FileEditor::sync() { return !failed_ && fdatasync(file_.get()) == 0; }
 
+bool FileReplacer::isDraft(std::string_view name) {
+  if (!name.starts_with(DraftPrefix)) return false;
+  const std::string_view number = name.substr(DraftPrefix.size());
+  return !number.empty() && number.size() <= MaxDraftDigits &&
+         std::ranges::all_of(number, [](char c) { return c >= '0' && c <= '9'; });
+}
+
 FileReplacer::FileReplacer(const std::wstring& path) : destination_(PZStringUtils::wstring2String(path)) {
   std::error_code absent;
   if (const auto real = std::filesystem::canonical(destination_, absent); !absent) destination_ = real;
+  const std::filesystem::path folder = std::filesystem::path(destination_).parent_path();
+  Filesystem::sweepDrafts(PZStringUtils::string2WString(folder.empty() ? "." : folder.native()));
 
-  const std::string draftName = ".quillora-" + std::to_string(std::random_device()());
-  draft_ = std::filesystem::path(destination_).replace_filename(draftName);
-  file_ = FileDescriptor(open(draft_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666));
+  // A sweep in another process may lock a new draft before its writer does, and then removes it: try another name.
+  // Where the file system has no locks, the draft is written unlocked, and no sweep can remove it either.
+  for (int attempt = 0; attempt < DraftAttempts && !file_; ++attempt) {
+    draft_ = folder / (std::string(DraftPrefix) + std::to_string(std::random_device()()));
+    FileDescriptor draft(open(draft_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666));
+    if (!draft && errno != EEXIST) break;
+    if (draft && (draft.tryLock() || errno != EWOULDBLOCK) && draft.isAt(draft_)) file_ = std::move(draft);
+  }
 
   struct stat old {};
   if (file_ && stat(destination_.c_str(), &old) == 0) {

@@ -3,6 +3,7 @@
 #include <quillora/platform/utility/IPZFileProtocol.h>
 
 #include <string>
+#include <string_view>
 #include <utility>
 
 namespace Kestrava::Brimvale::Utility {
@@ -25,6 +26,13 @@ class FileDescriptor {
   /// Both move exactly `count` bytes or answer false.
   bool readAt(uint64_t offset, void* target, size_t count) const;
   bool writeAt(uint64_t offset, const void* source, size_t count) const;
+
+  /// Takes the file's exclusive `flock` unless another open file holds it; see `errno` when it answers false. The lock
+  /// lasts until the last copy of this descriptor closes, or the process ends however it ends.
+  bool tryLock() const;
+
+  /// Whether `path`, a link not followed, names this very file.
+  bool isAt(const std::string& path) const;
 
  private:
   int descriptor_;
@@ -82,8 +90,14 @@ class FileEditor {
 
 /// Writes a file beside its destination and publishes it by rename, so that a kill or a failure leaves the old file or
 /// the new one. A file that is replaced hands on its permissions, and a link keeps pointing at it.
+///
+/// The draft is locked for as long as it is written. Each replacer first removes the drafts in its folder that nobody
+/// holds, which killed writers left.
 class FileReplacer {
  public:
+  /// Whether a file of this name is a draft: ".quillora-" and up to ten digits.
+  static bool isDraft(std::string_view name);
+
   explicit FileReplacer(const std::wstring& path);
   FileReplacer(const FileReplacer&) = delete;
   FileReplacer& operator=(const FileReplacer&) = delete;

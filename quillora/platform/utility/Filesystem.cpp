@@ -3,10 +3,16 @@
 #include <quillora/platform/utility/Guard.h>
 #include <quillora/platform/utility/PZStringUtils.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <atomic>
+#include <cerrno>
 #include <cstdlib>
 #include <filesystem>
+#include <map>
 #include <mutex>
 
 namespace Kestrava::Brimvale::Utility::Filesystem {
@@ -34,7 +40,7 @@ fs::file_type typeOf(const std::wstring& path) {
 
 std::atomic<IPZFileProtocol*> installedProtocol = nullptr;
 
-/// The temporary folders that this process made and has not removed yet.
+/// The temporary folders that this process made and has not removed yet, each with the descriptor that holds its lock.
 class TempFolders {
  public:
   static TempFolders& get() {
@@ -42,24 +48,59 @@ class TempFolders {
     static auto* const folders = new TempFolders;
     return *folders;
   }
-  void add(const std::wstring& folder) {
-    const std::scoped_lock lock(mutex_);
-    prefixes_.push_back(folder + L'/');
+  void add(const std::wstring& folder, FileDescriptor lock) {
+    const std::scoped_lock guard(mutex_);
+    locks_.insert_or_assign(folder + L'/', std::move(lock));
   }
   void forget(const std::wstring& folder) {
-    const std::scoped_lock lock(mutex_);
-    std::erase(prefixes_, folder + L'/');
+    const std::scoped_lock guard(mutex_);
+    locks_.erase(folder + L'/');
   }
   bool hold(const std::wstring& path) {
     const std::wstring inside = path + L'/';
-    const std::scoped_lock lock(mutex_);
-    return std::ranges::any_of(prefixes_, [&](const std::wstring& prefix) { return inside.starts_with(prefix); });
+    const std::scoped_lock guard(mutex_);
+    return std::ranges::any_of(locks_, [&](const auto& entry) { return inside.starts_with(entry.first); });
   }
 
  private:
   std::mutex mutex_;
-  std::vector<std::wstring> prefixes_;
+  std::map<std::wstring, FileDescriptor> locks_;
 };
+
+constexpr int TempFolderAttempts = 8;
+
+/// What `mkdtemp` puts in the place of "XXXXXX".
+constexpr size_t TempEndingSize = 6;
+
+/// Whether `name` is what `mkdtemp` makes of `prefix` and "XXXXXX".
+bool isMadeFrom(std::string_view name, std::string_view prefix) {
+  const auto isLetterOrDigit = [](char c) {
+    return (c >= '0' && c <= '9') || ((c | 0x20) >= 'a' && (c | 0x20) <= 'z');
+  };
+  return name.size() == prefix.size() + TempEndingSize && name.starts_with(prefix) &&
+         std::ranges::all_of(name.substr(prefix.size()), isLetterOrDigit);
+}
+
+/// Opens and locks what a killed process left at `path`: a regular file, or a folder of this user, that no live process
+/// holds. Anything else gives no descriptor. A link is never followed, and nothing is opened that could block.
+FileDescriptor claimAbandoned(const fs::path& path, bool isFolder) {
+  struct stat named {};
+  if (lstat(path.c_str(), &named) != 0) return FileDescriptor();
+  const bool isOfKind = isFolder ? S_ISDIR(named.st_mode) && named.st_uid == geteuid() : S_ISREG(named.st_mode);
+  if (!isOfKind) return FileDescriptor();
+  const int kind = isFolder ? O_DIRECTORY : 0;
+  FileDescriptor file(open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | kind));
+  return file && file.tryLock() && file.isAt(path) ? std::move(file) : FileDescriptor();
+}
+
+/// Calls `sweep` with each entry of `folder`; an entry that it removes does not disturb the listing.
+template <class Sweep>
+void forEachEntry(const fs::path& folder, Sweep sweep) {
+  std::error_code error;
+  for (fs::directory_iterator entry(folder, error), end; !error && entry != end; entry.increment(error)) {
+    sweep(entry->path());
+  }
+}
 
 }  // namespace
 
@@ -108,13 +149,39 @@ bool createTempDirectory(std::wstring& folder, const std::wstring& name) {
   // A parent folder shared between users could be prepared by any of them, so the name is flattened.
   std::wstring flatName = withSlashes(name);
   std::ranges::replace(flatName, L'/', L'-');
+  const std::string prefix = toPath(flatName + L'-');
 
   std::error_code error;
-  std::string pattern = fs::temp_directory_path(error) / toPath(flatName + L"-XXXXXX");
-  if (error || !mkdtemp(pattern.data())) return false;
-  folder = toText(pattern);
-  TempFolders::get().add(folder);
-  return true;
+  const fs::path root = fs::temp_directory_path(error);
+  if (error) return false;
+  forEachEntry(root, [&](const fs::path& path) {
+    if (!isMadeFrom(path.filename().native(), prefix)) return;
+    if (const FileDescriptor abandoned = claimAbandoned(path, true)) {
+      std::error_code ignored;
+      fs::remove_all(path, ignored);
+    }
+  });
+
+  // A sweep in another process may lock a new folder before its maker does, and then removes it: make another.
+  // Where the file system has no locks, the folder stays unlocked, and no sweep can remove it either.
+  for (int attempt = 0; attempt < TempFolderAttempts; ++attempt) {
+    std::string made = root / (prefix + "XXXXXX");
+    if (!mkdtemp(made.data())) return false;
+    FileDescriptor lock(open(made.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+    if (!lock) rmdir(made.c_str());
+    if (!lock || !(lock.tryLock() || errno != EWOULDBLOCK) || !lock.isAt(made)) continue;
+    folder = toText(made);
+    TempFolders::get().add(folder, std::move(lock));
+    return true;
+  }
+  return false;
+}
+
+void sweepDrafts(const std::wstring& folder) {
+  forEachEntry(toPath(folder), [](const fs::path& path) {
+    if (!FileReplacer::isDraft(path.filename().native())) return;
+    if (const FileDescriptor abandoned = claimAbandoned(path, false)) ::unlink(path.c_str());
+  });
 }
 
 bool copyFile(const std::wstring& from, const std::wstring& to, bool overwrite) {
@@ -144,9 +211,10 @@ bool remove(const std::wstring& path) {
 }
 
 bool removeAll(const std::wstring& folder) {
-  TempFolders::get().forget(folder);
+  // The lock is given up last, so that no sweep works on the folder meanwhile.
   std::error_code error;
   fs::remove_all(toPath(folder), error);
+  TempFolders::get().forget(folder);
   return !error;
 }
 

@@ -24,8 +24,14 @@ uint64_t fileSize(const std::wstring& path);
 /// The entries of `folder` as paths that can be opened, sorted.
 std::vector<std::wstring> list(const std::wstring& folder, bool recursive);
 
-/// Makes a folder that only its owner can enter, named after `name` with an unpredictable ending.
+/// Makes a folder that only its owner can enter, named after `name` with an unpredictable ending. It is locked until
+/// `removeAll` or the end of the process. First it removes the folders made after the same name that nobody holds,
+/// which killed processes left.
 bool createTempDirectory(std::wstring& folder, const std::wstring& name);
+
+/// Removes the drafts of `FileReplacer` in `folder` that no live writer holds, which killed writers left. It touches
+/// nothing else, and passes over a folder that it cannot read.
+void sweepDrafts(const std::wstring& folder);
 
 /// The copy appears by rename: `to` is never seen half written.
 bool copyFile(const std::wstring& from, const std::wstring& to, bool overwrite);

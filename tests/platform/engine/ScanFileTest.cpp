@@ -1,7 +1,10 @@
 #include "tests/support/Cloud.h"
 #include "tests/support/MemoryFiles.h"
+#include "tests/support/Processes.h"
 #include "tests/support/ScanBytes.h"
 #include "tests/support/Views.h"
+
+#include <csignal>
 
 namespace Kestrava::Tests {
 namespace {
@@ -107,6 +110,19 @@ TEST(ScanBuilder, PointsGivenInFeetLandWherePROJPutsThemInAMetricTarget) {
     ASSERT_THAT(shown, SizeIs(2));
     EXPECT_THAT(std::ranges::min(shown, {}, &PZVector3d::z), isNear(expected, 0.001)) << target;
   }
+}
+
+TEST(ScanBuilder, TheNextWriteRemovesWhatAKilledOneLeft) {
+  const TempFolder folder;
+  const Cloud large = Cloud::random(200'000, {{0, 0, 0}, {10, 10, 2}});
+  constexpr uint64_t Killed = 2 << 20;
+  ASSERT_EQ(runKilledAtSize(Killed, [&] { large.write(folder / L"killed.pzs"); }), SIGXFSZ);
+  const std::vector<std::wstring> left = Filesystem::list(folder.path(), false);
+  ASSERT_THAT(left, SizeIs(1));
+  ASSERT_EQ(Filesystem::fileSize(left[0]), Killed) << "the draft of the killed write";
+
+  Cloud::random(10, {{0, 0, 0}, {1, 1, 1}}).write(folder / L"next.pzs");
+  EXPECT_THAT(Filesystem::list(folder.path(), false), ElementsAre(folder / L"next.pzs"));
 }
 
 class DamagedScan : public Test {

@@ -3,8 +3,13 @@
 #include <quillora/platform/utility/Guard.h>
 
 #include "tests/support/MemoryFiles.h"
+#include "tests/support/Processes.h"
 
 #include <sys/stat.h>
+#include <unistd.h>
+
+#include <csignal>
+#include <set>
 
 namespace Kestrava::Tests {
 namespace {
@@ -76,6 +81,78 @@ TEST(FileReplacer, LeavesTheOldFileUntilItPublishes) {
   EXPECT_EQ(fs::status(nativePath(path)).permissions(), fs::perms::owner_read | fs::perms::owner_write);
   EXPECT_THAT(Filesystem::list(folder.path(), false), SizeIs(3));
   EXPECT_FALSE(FileReplacer(folder / L"no/folder").publish());
+}
+
+std::set<std::wstring> namesIn(const std::wstring& folder) {
+  std::set<std::wstring> names;
+  for (const std::wstring& path : Filesystem::list(folder, false)) names.insert(Filesystem::filename(path));
+  return names;
+}
+
+TEST(FileReplacer, RemovesTheDraftsOfKilledWritersAndNothingElse) {
+  const TempFolder folder;
+  for (const wchar_t* name : {L".quillora-", L".quillora-12a", L".quillora-12345678901", L"quillora-5",
+                              L".quillora-7.pzs", L".quillora-8/inside"}) {
+    folder.write(name, "not a draft");
+  }
+  fs::create_symlink(nativePath(folder / L"quillora-5"), nativePath(folder / L".quillora-9"));
+  ASSERT_EQ(mkfifo(nativePath(folder / L".quillora-10").c_str(), 0600), 0);
+  const std::set<std::wstring> others = namesIn(folder.path());
+
+  const int signal = runKilledAtSize(1000, [&] {
+    FileReplacer file(folder / L"killed");
+    file.write(0, std::string(2000, 'k').data(), 2000);
+  });
+  ASSERT_EQ(signal, SIGXFSZ);
+  ASSERT_THAT(namesIn(folder.path()), SizeIs(others.size() + 1));
+
+  HeldProcess live([&](const std::function<void()>& reached) {
+    FileReplacer file(folder / L"live");
+    file.write(0, "live", 4);
+    reached();
+    return file.publish();
+  });
+  ASSERT_TRUE(live.isHeld());
+  std::set<std::wstring> expected = others;
+  for (const std::wstring& name : namesIn(folder.path())) {
+    if (!others.contains(name) && fs::file_size(nativePath(folder / name)) == 4) expected.insert(name);
+  }
+  ASSERT_THAT(expected, SizeIs(others.size() + 1)) << "the live writer's draft";
+
+  ASSERT_TRUE(Filesystem::copy(folder / L"quillora-5", folder / L"copy"));
+  expected.insert(L"copy");
+  EXPECT_EQ(namesIn(folder.path()), expected);
+
+  EXPECT_TRUE(live.release());
+  EXPECT_EQ(readFile(folder / L"live"), "live");
+}
+
+TEST(FileReplacer, WritesIntoAFolderThatItCannotList) {
+  const TempFolder folder;
+  const std::wstring hidden = folder / L"hidden";
+  fs::create_directory(nativePath(hidden));
+  fs::permissions(nativePath(folder.path()), fs::perms::owner_all | fs::perms::others_exec);
+  constexpr auto WriteAndEnter = fs::perms::owner_write | fs::perms::owner_exec | fs::perms::group_write |
+                                 fs::perms::group_exec | fs::perms::others_write | fs::perms::others_exec;
+  fs::permissions(nativePath(hidden), WriteAndEnter);
+
+  constexpr uid_t Nobody = 65534;
+  const uid_t user = geteuid();
+  const gid_t group = getegid();
+  ASSERT_EQ(setegid(user == 0 ? Nobody : group), 0);
+  ASSERT_EQ(seteuid(user == 0 ? Nobody : user), 0);
+  std::error_code unreadable;
+  fs::directory_iterator(nativePath(hidden), unreadable);
+  FileReplacer file(hidden + L"/file");
+  file.write(0, "text", 4);
+  const bool isPublished = file.publish();
+  ASSERT_EQ(seteuid(user), 0);
+  ASSERT_EQ(setegid(group), 0);
+
+  EXPECT_TRUE(unreadable);
+  EXPECT_TRUE(isPublished);
+  fs::permissions(nativePath(hidden), fs::perms::owner_all);
+  EXPECT_EQ(readFile(hidden + L"/file"), "text");
 }
 
 TEST(Log, StaysBoundedAndNeverFails) {

@@ -1,10 +1,16 @@
+#include <quillora/platform/utility/PZLog.h>
+
 #include "tests/support/MemoryFiles.h"
+#include "tests/support/Processes.h"
 #include "tests/support/Projects.h"
 #include "tests/support/RawZip.h"
 
 #include <sys/resource.h>
+#include <unistd.h>
 
 #include <csignal>
+#include <mutex>
+#include <set>
 
 namespace Kestrava::Tests {
 namespace {
@@ -36,6 +42,37 @@ class FullDisk {
   rlimit before_{};
   sighandler_t handler_ = signal(SIGXFSZ, SIG_IGN);
 };
+
+/// A host's protocol over one archive in memory, which waits at its first read until the test lets it go on.
+class HeldArchive final : public IPZFileProtocol {
+ public:
+  HeldArchive(std::wstring path, std::string archive, std::function<void()> reached)
+      : path_(std::move(path)), archive_(std::move(archive)), reached_(std::move(reached)) {
+    Filesystem::externalFileProtocol(this);
+  }
+  ~HeldArchive() override { Filesystem::externalFileProtocol(nullptr); }
+
+  bool exists(const wchar_t* path) override { return path == path_; }
+  uint64_t size(const wchar_t* path) override { return exists(path) ? archive_.size() : 0; }
+  bool read(const wchar_t* path, uint64_t offset, void* target, size_t count) override {
+    std::call_once(first_, reached_);
+    if (!exists(path) || offset > archive_.size() || count > archive_.size() - offset) return false;
+    archive_.copy(static_cast<char*>(target), count, offset);
+    return true;
+  }
+
+ private:
+  std::wstring path_;
+  std::string archive_;
+  std::function<void()> reached_;
+  std::once_flag first_;
+};
+
+std::set<std::wstring> namesIn(const std::wstring& folder) {
+  std::set<std::wstring> names;
+  for (const std::wstring& path : Filesystem::list(folder, false)) names.insert(Filesystem::filename(path));
+  return names;
+}
 
 class ProjectArchive : public ProjectTest {
  protected:
@@ -133,6 +170,53 @@ TEST_F(ProjectArchive, AFailureOfThisMachineNeverCostsTheProject) {
     EXPECT_EQ(code, PZCode::NotAProject) << limit;
     EXPECT_EQ(readFile(path), large);
   }
+}
+
+TEST_F(ProjectArchive, WhatAKilledRestoreLeftGoesWithTheNextOpen) {
+  // Each entry is below the limit and the archive above it, so the kill comes while the backup is copied. The log is
+  // bounded below the limit.
+  constexpr uint64_t Limit = 2 * PZLog::MaxBytes;
+  std::vector<RawZipEntry> entries{{"p.xml", EmptyProject}};
+  for (int i = 0; i < 50; ++i) entries.push_back({std::to_string(i), std::string(60'000, 'p')});
+  const std::string backup = writeBackup(3, rawZip(entries));
+  writeFile(path, "damaged");
+  ASSERT_EQ(runKilledAtSize(Limit, [&] { codeOf(path); }), SIGXFSZ);
+  ASSERT_THAT(namesIn(folder.path()), SizeIs(3)) << "a draft beside the project";
+  ASSERT_THAT(namesIn(scratch.path()), SizeIs(1)) << "a temporary folder";
+
+  EXPECT_EQ(codeOf(path), PZCode::Ok);
+  EXPECT_EQ(readFile(path), backup);
+  EXPECT_THAT(namesIn(folder.path()), ElementsAre(L"site Support", L"site.pzp"));
+  EXPECT_THAT(namesIn(scratch.path()), IsEmpty());
+}
+
+TEST_F(ProjectArchive, AnOpenRemovesNoFolderInUseOrNotLeftByAnOpen) {
+  namespace fs = std::filesystem;
+  for (const wchar_t* name : {L"Kestrava-TOVIK-abc12", L"Kestrava-TOVIK-abc1234", L"Kestrava-TOVIK-a.c123",
+                              L"Other-TOVIK-abc123", L"Kestrava-TOVIK-user12"}) {
+    scratch.write(name + std::wstring(L"/file"), "not left by an open");
+  }
+  if (chown(nativePath(scratch / L"Kestrava-TOVIK-user12").c_str(), 65534, 65534) != 0) {
+    fs::remove_all(nativePath(scratch / L"Kestrava-TOVIK-user12"));
+  }
+  scratch.write(L"Kestrava-TOVIK-file12", "a file");
+  fs::create_directory_symlink(nativePath(folder.path()), nativePath(scratch / L"Kestrava-TOVIK-link12"));
+  const std::set<std::wstring> others = namesIn(scratch.path());
+
+  HeldProcess opening([&](const std::function<void()>& reached) {
+    const HeldArchive host(path, sound, reached);
+    return codeOf(path) == PZCode::Ok;
+  });
+  ASSERT_TRUE(opening.isHeld());
+  const std::set<std::wstring> inUse = namesIn(scratch.path());
+  ASSERT_THAT(inUse, SizeIs(others.size() + 1));
+
+  EXPECT_EQ(codeOf(writeArchive(folder / L"other.pzp", {{"p.xml", EmptyProject}})), PZCode::Ok);
+  EXPECT_EQ(namesIn(scratch.path()), inUse);
+  EXPECT_TRUE(opening.release());
+  EXPECT_EQ(namesIn(scratch.path()), others);
+  EXPECT_THAT(namesIn(folder.path()), ElementsAre(L"other.pzp"));
+  for (const std::wstring& name : others) fs::remove_all(nativePath(scratch / name));
 }
 
 TEST_F(ProjectArchive, AHostsFilesAreReadAndNeverWritten) {

@@ -1,0 +1,78 @@
+#include "tests/support/Processes.h"
+
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <csignal>
+#include <stdexcept>
+#include <utility>
+
+namespace Kestrava::Tests {
+namespace {
+
+/// Waits for `child` and returns its raw status.
+int waitFor(pid_t child) {
+  int status = 0;
+  while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
+  }
+  return status;
+}
+
+}  // namespace
+
+int runKilledAtSize(uint64_t bytes, const std::function<void()>& work) {
+  const pid_t child = fork();
+  if (child < 0) throw std::runtime_error("cannot fork");
+  if (child == 0) {
+    const rlimit noCore{0, 0}, size{bytes, bytes};
+    setrlimit(RLIMIT_CORE, &noCore);
+    setrlimit(RLIMIT_FSIZE, &size);
+    signal(SIGXFSZ, SIG_DFL);
+    work();
+    _exit(0);
+  }
+  const int status = waitFor(child);
+  return WIFSIGNALED(status) ? WTERMSIG(status) : 0;
+}
+
+HeldProcess::HeldProcess(const Work& work) {
+  int reached[2], go[2];
+  if (pipe(reached) != 0 || pipe(go) != 0) throw std::runtime_error("cannot make pipes");
+  child_ = fork();
+  if (child_ < 0) throw std::runtime_error("cannot fork");
+  if (child_ == 0) {
+    close(reached[0]);
+    close(go[1]);
+    const bool isDone = work([&] {
+      char signal = 1;
+      if (write(reached[1], &signal, 1) != 1 || read(go[0], &signal, 1) != 1) _exit(2);
+    });
+    _exit(isDone ? 0 : 1);
+  }
+  close(reached[1]);
+  close(go[0]);
+  go_ = go[1];
+  char signal = 0;
+  isHeld_ = read(reached[0], &signal, 1) == 1;
+  close(reached[0]);
+}
+
+HeldProcess::~HeldProcess() {
+  if (go_ < 0) return;
+  close(go_);
+  kill(child_, SIGKILL);
+  waitFor(child_);
+}
+
+bool HeldProcess::release() {
+  // A child that is not held would end the test with a broken pipe.
+  char signal = 1;
+  const bool isReleased = isHeld_ && write(go_, &signal, 1) == 1;
+  close(std::exchange(go_, -1));
+  const int status = waitFor(child_);
+  return isReleased && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+}  // namespace Kestrava::Tests

@@ -1,0 +1,40 @@
+#pragma once
+
+#include "tests/support/Testing.h"
+
+#include <sys/types.h>
+
+#include <cstdint>
+#include <functional>
+
+namespace Kestrava::Tests {
+
+/// Runs `work` in a child process that dies, as a kill would end it, the moment it writes any file beyond `bytes`.
+/// Returns the signal that ended it, or 0 when it lived to the end.
+int runKilledAtSize(uint64_t bytes, const std::function<void()>& work);
+
+/// A child process that runs `work` until it calls the function that it is given, and waits there until `release`.
+class HeldProcess {
+ public:
+  using Work = std::function<bool(const std::function<void()>& reached)>;
+
+  /// Returns once the child has reached its point, or has ended before it.
+  explicit HeldProcess(const Work& work);
+  HeldProcess(const HeldProcess&) = delete;
+  HeldProcess& operator=(const HeldProcess&) = delete;
+
+  /// Kills the child if it has not been released.
+  ~HeldProcess();
+
+  bool isHeld() const { return isHeld_; }
+
+  /// Lets the child go on, and answers whether `work` answered true.
+  bool release();
+
+ private:
+  pid_t child_ = -1;
+  int go_ = -1;
+  bool isHeld_ = false;
+};
+
+}  // namespace Kestrava::Tests
