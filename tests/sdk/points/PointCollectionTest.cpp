@@ -357,6 +357,7 @@ TEST_F(PointCollection, AKilledWriterLeavesEachContainerOldOrNew) {
     for (const auto& [container, count] : missing) ASSERT_EQ(count % 10, 0) << container;
   }
   EXPECT_GE(generation(), 3 * 40u);
+  EXPECT_THAT(Filesystem::list(folder.path(), false), ElementsAre(path)) << "a write-back leaves no other file";
 }
 
 }  // namespace
