@@ -5,6 +5,7 @@ namespace Kestrava::Brimvale::Xml {
 
 bool CxmlParser::Parse(const std::wstring& path, CxmlDocument* document) {
   document_ = document;
+  firstError_.clear();
   ResetIndexBudget();
   return document && CxrsParser(this).Parse(path);
 }

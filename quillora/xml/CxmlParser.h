@@ -35,11 +35,17 @@ class CxmlParser : public CxmlTranscoder {
   virtual void OnFatalError(uint64_t /*line*/, const std::wstring& /*message*/) {}
   virtual void OnException(const std::wstring& /*message*/) {}
 
+  /// What made the last parse fail, with its line and column where the parser knew them; empty after a success.
+  const std::string& GetFirstError() const { return firstError_; }
+
  protected:
   CxmlDocument* GetDocument() const { return document_; }
 
  private:
+  friend class CxrsParser;
+
   CxmlDocument* document_ = nullptr;
+  std::string firstError_;
 };
 
 }  // namespace Kestrava::Brimvale::Xml

@@ -1,4 +1,5 @@
 #include <quillora/platform/utility/File.h>
+#include <quillora/platform/utility/PZLog.h>
 #include <quillora/platform/utility/PZStringUtils.h>
 #include <quillora/xml/CxrsParser.h>
 
@@ -136,7 +137,20 @@ void CxrsParser::Run(const std::wstring& path) {
 
 void CxrsParser::Fail(const std::wstring& message) {
   ++errorCount_;
+  Note(message);
   owner_.OnException(message);
+}
+
+void CxrsParser::Note(const std::wstring& message, const xercesc::SAXParseException* place) {
+  if (!owner_.firstError_.empty()) return;
+  // A message of Xerces may quote what it read, and that is cut short.
+  std::string& note = owner_.firstError_;
+  if (place) {
+    note = "line " + std::to_string(place->getLineNumber()) + ", column " + std::to_string(place->getColumnNumber()) +
+           ": ";
+  }
+  constexpr size_t MaxMessage = 4 * MaxQuoted;
+  note += PZStringUtils::wstring2String(message.substr(0, MaxMessage)) + (message.size() > MaxMessage ? "..." : "");
 }
 
 void CxrsParser::startElement(const XMLCh* name, AttributeList& attributes) {
@@ -186,11 +200,13 @@ void CxrsParser::warning(const SAXParseException& exception) {
 
 void CxrsParser::error(const SAXParseException& exception) {
   ++errorCount_;
+  Note(messageOf(exception), &exception);
   owner_.OnError(exception.getLineNumber(), messageOf(exception));
 }
 
 void CxrsParser::fatalError(const SAXParseException& exception) {
   ++errorCount_;
+  Note(messageOf(exception), &exception);
   owner_.OnFatalError(exception.getLineNumber(), messageOf(exception));
 }
 

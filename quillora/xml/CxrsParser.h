@@ -24,6 +24,8 @@ class CxrsParser final : public xercesc::HandlerBase {
  private:
   void Run(const std::wstring& path);
   void Fail(const std::wstring& message);
+  /// Keeps the first error for `CxmlParser::GetFirstError`.
+  void Note(const std::wstring& message, const xercesc::SAXParseException* place = nullptr);
   void FlushText();
   void Charge(size_t bytes);
   CxmlElement* Innermost() const { return open_.empty() ? nullptr : open_.back(); }

@@ -125,6 +125,20 @@ bool isFile(const std::wstring& path) {
 
 bool isDirectory(const std::wstring& path) { return typeOf(path) == fs::file_type::directory; }
 
+std::string whyUnreadable(const std::wstring& path) {
+  if (protocolFor(path)) return exists(path) ? "" : "the host's file protocol does not know it";
+  const FileDescriptor file(open(toPath(path).c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
+  struct stat status {};
+  if (!file || fstat(file.get(), &status) != 0) {
+    const int error = errno;
+    if (error == ENOENT || error == ENOTDIR) return "it does not exist";
+    if (error == EACCES || error == EPERM) return "it may not be read: ask for permission to read it";
+    return "it cannot be opened: " + std::generic_category().message(error);
+  }
+  if (S_ISDIR(status.st_mode)) return "it is a folder, not a file";
+  return S_ISREG(status.st_mode) ? "" : "it is not a plain file";
+}
+
 uint64_t fileSize(const std::wstring& path) {
   if (IPZFileProtocol* protocol = protocolFor(path)) {
     return guarded("IPZFileProtocol::size", 0, [&] { return protocol->size(path.c_str()); });

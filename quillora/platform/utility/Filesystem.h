@@ -18,6 +18,9 @@ bool exists(const std::wstring& path);
 bool isFile(const std::wstring& path);
 bool isDirectory(const std::wstring& path);
 
+/// Why `path` cannot be opened for reading, in words for the log, such as "it does not exist"; empty when it can.
+std::string whyUnreadable(const std::wstring& path);
+
 /// 0 when there is no such file.
 uint64_t fileSize(const std::wstring& path);
 

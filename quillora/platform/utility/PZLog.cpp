@@ -5,6 +5,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <ctime>
 
@@ -57,6 +58,19 @@ void logFailure(std::string_view operation, std::string_view cause) noexcept try
       PZStringUtils::string2WString(std::string(operation).append(" failed: ").append(cause)));
 } catch (const std::bad_alloc&) {
   // There is nowhere left to report it.
+}
+
+std::string excerpt(std::string_view text) {
+  // Cut at the start of a character, so that the line stays UTF-8.
+  size_t end = std::min(text.size(), MaxQuoted);
+  while (end < text.size() && end > 0 && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80) --end;
+  std::string line(1, '\'');
+  line.append(text.data(), end).append(end < text.size() ? "...'" : "'");
+  return line;
+}
+
+std::string excerpt(std::wstring_view text) {
+  return excerpt(PZStringUtils::wstring2String(text.substr(0, MaxQuoted + 1)));
 }
 
 }  // namespace Kestrava::Brimvale::Utility

@@ -1,5 +1,6 @@
 #include <quillora/platform/utility/File.h>
 #include <quillora/platform/utility/Filesystem.h>
+#include <quillora/platform/utility/PZLog.h>
 #include <quillora/platform/utility/PZStringUtils.h>
 #include <quillora/platform/utility/Zip.h>
 
@@ -50,6 +51,13 @@ class ArchiveSource {
     return isUnsupported ? Result::Refused : Result::Damaged;
   }
   Result blameOpening() const { return blame(&error_); }
+  std::string describeOpening() { return describe(&error_); }
+
+  /// libzip's words for an error, such as "Not a zip archive".
+  static std::string describe(zip_error_t* error) {
+    if (zip_error_code_zip(error) == ZIP_ER_NOZIP) return "it is not a ZIP archive";
+    return std::string("libzip says: ") + zip_error_strerror(error);
+  }
 
  private:
   static zip_int64_t serve(void* self, void* data, zip_uint64_t length, zip_source_cmd_t command) {
@@ -108,6 +116,23 @@ struct Entry {
   uint64_t size;
 };
 
+/// Keeps the first cause of a failure, when one is asked for.
+class Cause {
+ public:
+  explicit Cause(std::string* text) : text_(text) {}
+
+  Result operator()(Result result, const std::string& why) const {
+    if (text_ && text_->empty()) *text_ = why;
+    return result;
+  }
+  Result entry(Result result, const std::string& name, const std::string& why) const {
+    return (*this)(result, "its entry " + excerpt(name) + " " + why);
+  }
+
+ private:
+  std::string* text_;
+};
+
 std::optional<fs::path> pathInsideFolder(std::string name) {
   std::ranges::replace(name, '\\', '/');
   const fs::path path = name;
@@ -117,18 +142,25 @@ std::optional<fs::path> pathInsideFolder(std::string name) {
 }
 
 /// All entries are checked before the first is written.
-Result listEntries(zip_t* archive, std::vector<Entry>& entries) {
+Result listEntries(zip_t* archive, std::vector<Entry>& entries, const Cause& cause) {
   const int64_t count = zip_get_num_entries(archive, 0);
-  if (count > MaxEntries) return Result::Refused;
+  if (count > MaxEntries) {
+    return cause(Result::Refused,
+                 "it has " + std::to_string(count) + " entries, more than the limit of " + std::to_string(MaxEntries));
+  }
 
   uint64_t allowance = MaxUnpackedBytes;
   for (int64_t index = 0; index < count; ++index) {
     zip_stat_t status;
     constexpr zip_uint64_t Needed = ZIP_STAT_INDEX | ZIP_STAT_NAME | ZIP_STAT_SIZE;
-    if (zip_stat_index(archive, index, 0, &status) != 0 || (status.valid & Needed) != Needed) return Result::Damaged;
-    if (status.size > allowance) return Result::Refused;
+    if (zip_stat_index(archive, index, 0, &status) != 0 || (status.valid & Needed) != Needed) {
+      return cause(Result::Damaged, "its entry number " + std::to_string(index + 1) + " is damaged");
+    }
+    if (status.size > allowance) {
+      return cause.entry(Result::Refused, status.name, "would take the unpacked size past the limit of 4 GiB");
+    }
     const std::optional<fs::path> path = pathInsideFolder(status.name);
-    if (!path) return Result::Damaged;
+    if (!path) return cause.entry(Result::Damaged, status.name, "names a place outside the folder it unpacks to");
     allowance -= status.size;
     entries.push_back({status.index, *path, status.size});
   }
@@ -141,28 +173,43 @@ Result blameCreation(int error) {
   return badName ? Result::Damaged : Result::MachineFailure;
 }
 
-Result extract(zip_t* archive, const ArchiveSource& source, const Entry& entry, const fs::path& folder) {
+Result extract(zip_t* archive, const ArchiveSource& source, const Entry& entry, const fs::path& folder,
+               const Cause& cause) {
   const fs::path path = folder / entry.path;
+  const std::string& name = entry.path.native();
+  const auto notCreated = [&](int error) {
+    return cause.entry(blameCreation(error), name, "cannot be created: " + std::generic_category().message(error));
+  };
   std::error_code error;
   fs::create_directories(path.parent_path(), error);
-  if (error) return blameCreation(error.value());
+  if (error) return notCreated(error.value());
   if (!path.has_filename()) return Result::Unpacked;
 
   const FileDescriptor file(open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0600));
-  if (!file) return blameCreation(errno);
+  if (!file) return notCreated(errno);
   const EntryStream stream(zip_fopen_index(archive, entry.index, 0), zip_fclose);
-  if (!stream) return source.blame(zip_get_error(archive));
+  if (!stream) {
+    return cause.entry(source.blame(zip_get_error(archive)), name,
+                       "cannot be unpacked: " + ArchiveSource::describe(zip_get_error(archive)));
+  }
 
   // Reading on to the end is what makes libzip compare the checksum.
   char block[1 << 15];
   uint64_t written = 0;
   while (const zip_int64_t count = zip_fread(stream.get(), block, sizeof block)) {
-    if (count < 0) return source.blame(zip_file_get_error(stream.get()));
-    if (written + count > entry.size) return Result::Damaged;
-    if (!file.writeAt(written, block, count)) return Result::MachineFailure;
+    if (count < 0) {
+      zip_error_t* failure = zip_file_get_error(stream.get());
+      return cause.entry(source.blame(failure), name, "cannot be unpacked: " + ArchiveSource::describe(failure));
+    }
+    if (written + count > entry.size) return cause.entry(Result::Damaged, name, "is longer than its header says");
+    if (!file.writeAt(written, block, count)) {
+      return cause.entry(Result::MachineFailure, name,
+                         "cannot be written to the temporary folder: " + std::generic_category().message(errno));
+    }
     written += count;
   }
-  return written == entry.size ? Result::Unpacked : Result::Damaged;
+  if (written == entry.size) return Result::Unpacked;
+  return cause.entry(Result::Damaged, name, "is shorter than its header says");
 }
 
 bool isMissing(const std::wstring& path) {
@@ -173,22 +220,28 @@ bool isMissing(const std::wstring& path) {
 
 }  // namespace
 
-Result decompressFile(const std::wstring& archivePath, const std::wstring& folder) {
+Result decompressFile(const std::wstring& archivePath, const std::wstring& folder, std::string* causeText) {
+  const Cause cause(causeText);
   const FileReader file(archivePath);
-  if (!file.isOpen()) return isMissing(archivePath) ? Result::Damaged : Result::MachineFailure;
-  if (!Filesystem::isDirectory(folder)) return Result::MachineFailure;
+  if (!file.isOpen()) {
+    const Result result = isMissing(archivePath) ? Result::Damaged : Result::MachineFailure;
+    const std::string why = Filesystem::whyUnreadable(archivePath);
+    return cause(result, why.empty() ? "it cannot be opened" : why);
+  }
+  if (!Filesystem::isDirectory(folder)) return cause(Result::MachineFailure, "the folder to unpack it to is gone");
   // libzip would take an empty file for an archive without entries.
-  if (file.size() == 0) return Result::Damaged;
+  if (file.size() == 0) return cause(Result::Damaged, "it is empty, so it is not a ZIP archive");
 
   ArchiveSource source(file);
   const Archive archive = source.open();
-  if (!archive) return source.blameOpening();
+  if (!archive) return cause(source.blameOpening(), source.describeOpening());
   std::vector<Entry> entries;
-  if (const Result result = listEntries(archive.get(), entries); result != Result::Unpacked) return result;
+  if (const Result result = listEntries(archive.get(), entries, cause); result != Result::Unpacked) return result;
 
   const fs::path target = PZStringUtils::wstring2String(folder);
   for (const Entry& entry : entries) {
-    if (const Result result = extract(archive.get(), source, entry, target); result != Result::Unpacked) return result;
+    const Result result = extract(archive.get(), source, entry, target, cause);
+    if (result != Result::Unpacked) return result;
   }
   return Result::Unpacked;
 }

@@ -21,8 +21,9 @@ enum class Result {
   MachineFailure,
 };
 
-/// Extracts every entry as a plain file or folder below `folder`. After a failure, what was extracted so far stays.
-Result decompressFile(const std::wstring& archivePath, const std::wstring& folder);
+/// Extracts every entry as a plain file or folder below `folder`. After a failure, what was extracted so far stays, and
+/// `cause`, when given, says in words for the log what is wrong, such as which entry was refused and why.
+Result decompressFile(const std::wstring& archivePath, const std::wstring& folder, std::string* cause = nullptr);
 
 }  // namespace Zip
 

@@ -37,15 +37,28 @@ Version versionOf(const std::wstring& text) {
   return {major, static_cast<int>((number - major) * 10.0), 0};
 }
 
-PZCode checkVersionWindow(const CpzpKestrava& root) {
+std::string textOf(const Version& version) {
+  return std::to_string(version[0]) + '.' + std::to_string(version[1]) + '.' + std::to_string(version[2]);
+}
+
+PZCode checkVersionWindow(const CpzpKestrava& root, std::string& cause) {
   Version version = versionOf(root.GetVersion()), reader = OldestVersion;
   if (const CpzpProjectMetaData* data = root.GetProjectMetaData()) {
     version = {data->GetMajorVersion(), data->GetMinorVersion(), data->GetPatchVersion()};
     reader = {data->GetOldestCompatibleReaderMajorVersion(), data->GetOldestCompatibleReaderMinorVersion(),
               data->GetOldestCompatibleReaderPatchVersion()};
   }
-  if (isWithin(version, NewestVersion)) return version < OldestVersion ? PZCode::ProjectTooOld : PZCode::Ok;
-  return isWithin(reader, NewestReaderAskedFor) ? PZCode::Ok : PZCode::ProjectTooNew;
+  if (isWithin(version, NewestVersion)) {
+    if (version >= OldestVersion) return PZCode::Ok;
+    cause = "its version " + textOf(version) + " is older than " + textOf(OldestVersion) +
+            ", the oldest version that opens";
+    return PZCode::ProjectTooOld;
+  }
+  if (isWithin(reader, NewestReaderAskedFor)) return PZCode::Ok;
+  cause = "its version " + textOf(version) + " asks for a reader of " + textOf(reader) + "; this one opens versions " +
+          textOf(OldestVersion) + " to " + textOf(NewestVersion) + ", and newer ones that a reader of " +
+          textOf(NewestReaderAskedFor) + " can read";
+  return PZCode::ProjectTooNew;
 }
 
 /// A project that cannot be replaced still opens from its backup, as long as it is there. A host's files are only read.
@@ -64,34 +77,45 @@ std::wstring supportFolderOf(const std::wstring& projectPath) {
 
 PZCode PZProjectIO::open() {
   if (const CpzpKestrava* root = getRoot()) {
-    const PZCode code = checkVersionWindow(*root);
+    const PZCode code = checkVersionWindow(*root, failure_);
     if (code != PZCode::Ok) cleanUp();
     return code;
   }
+  if (document_) failure_ = "its XML is not a project's: the root element is not \"Kestrava\"";
   cleanUp();
   Scene::CqtmlDocument scene;
-  return Scene::CqtmlParser().Parse(projectPath_, &scene) ? PZCode::SceneFile : PZCode::NotAProject;
+  if (!Scene::CqtmlParser().Parse(projectPath_, &scene)) return PZCode::NotAProject;
+  failure_ = "it is plain XML, such as a scene file, and not a project's ZIP archive";
+  return PZCode::SceneFile;
 }
 
 PZCode PZProjectIO::unpack() {
   if (document_) return PZCode::Ok;
-  if (Filesystem::lowercaseExtension(projectPath_) != L".pzp") return PZCode::NotAProjectPath;
-  if (unpackArchiveOrBackup() && parse(findUnpackedFile(L".xml"))) return PZCode::Ok;
+  failure_.clear();
+  if (Filesystem::lowercaseExtension(projectPath_) != L".pzp") {
+    failure_ = "its name does not end in .pzp";
+    return PZCode::NotAProjectPath;
+  }
+  if (unpackArchiveOrBackup() && parse(findUnpackedFile(L".xml"))) {
+    failure_.clear();
+    return PZCode::Ok;
+  }
   cleanUp();
   return PZCode::Failed;
 }
 
 bool PZProjectIO::unpackArchiveOrBackup() {
   // Each attempt has a folder of its own, so that nothing of a damaged archive mixes with the next.
-  const auto attempt = [&](const std::wstring& archive) {
+  const auto attempt = [&](const std::wstring& archive, std::string* cause = nullptr) {
     cleanUp();
     const bool hasFolder = Filesystem::createTempDirectory(tempFolder_, L"Kestrava\\TOVIK");
-    return hasFolder ? Zip::decompressFile(archive, tempFolder_) : Zip::Result::MachineFailure;
+    if (!hasFolder && cause) *cause = "no temporary folder can be made";
+    return hasFolder ? Zip::decompressFile(archive, tempFolder_, cause) : Zip::Result::MachineFailure;
   };
 
   // A project that is refused may well be sound, so it opens from a backup, but only a damaged or missing one is
   // replaced. A backup that is damaged or refused is passed over for the next.
-  Zip::Result result = attempt(projectPath_);
+  Zip::Result result = attempt(projectPath_, &failure_);
   const std::wstring stem = supportFolderOf(projectPath_) + L'/' + Filesystem::filename(projectPath_) + L".bk";
   const bool isDamaged = result == Zip::Result::Damaged;
   const bool triesBackups = isDamaged || result == Zip::Result::Refused;
@@ -101,15 +125,28 @@ bool PZProjectIO::unpackArchiveOrBackup() {
     result = attempt(backup);
     if (result == Zip::Result::Unpacked) return !isDamaged || restoreFromBackup(backup, projectPath_);
   }
-  if (result == Zip::Result::MachineFailure) {
-    logFailure("unpacking " + PZStringUtils::wstring2String(projectPath_), "a file cannot be read or written");
+  if (triesBackups && result != Zip::Result::Unpacked) {
+    failure_ +=
+        ", and " + PZStringUtils::wstring2String(supportFolderOf(projectPath_)) + " holds no backup that unpacks";
   }
   return result == Zip::Result::Unpacked;
 }
 
 bool PZProjectIO::parse(const std::wstring& xmlPath) {
   auto document = std::make_unique<CpzpDocument>();
-  if (xmlPath.empty() || !normalizeXml(xmlPath) || !CpzpParser().Parse(xmlPath, document.get())) return false;
+  if (xmlPath.empty()) {
+    failure_ = "the archive holds no .xml file";
+    return false;
+  }
+  const std::string name = excerpt(Filesystem::filename(xmlPath));
+  if (!normalizeXml(xmlPath)) {
+    failure_ = "its XML file " + name + " cannot be rewritten in the temporary folder";
+    return false;
+  }
+  if (CpzpParser parser; !parser.Parse(xmlPath, document.get())) {
+    failure_ = "its XML file " + name + " does not parse: " + parser.GetFirstError();
+    return false;
+  }
   document_ = std::move(document);
   return true;
 }

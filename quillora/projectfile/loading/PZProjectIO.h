@@ -30,6 +30,9 @@ class PZProjectIO {
   /// The first unpacked file with this lower-case extension; empty when there is none.
   std::wstring findUnpackedFile(std::wstring_view extension) const;
 
+  /// Why the last `open` or `unpack` did not give `Ok`, in words for the log.
+  const std::string& getFailure() const { return failure_; }
+
  private:
   bool unpackArchiveOrBackup();
   bool parse(const std::wstring& xmlPath);
@@ -37,6 +40,7 @@ class PZProjectIO {
   const std::wstring projectPath_;
   std::wstring tempFolder_;
   std::unique_ptr<CpzpDocument> document_;
+  std::string failure_;
 };
 
 }  // namespace Kestrava::Brimvale::Project

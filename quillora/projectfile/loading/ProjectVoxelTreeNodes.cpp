@@ -69,11 +69,12 @@ PZCode ProjectVoxelTreeNodes::read(const CpzpVoxelTreeNodes* section) {
   for (const CpzpVoxelTreeRunTime& element : section->GetVoxelTreeRunTimeList()) {
     VoxelTreeNode record = recordOf(element);
     record.fileFound = findFile(element, record);
-    const PZCode code = record.fileFound ? ScanFile::checkFormat(record.path) : PZCode::ScanFilesMissing;
+    std::string cause;
+    const PZCode code = record.fileFound ? ScanFile::checkFormat(record.path, &cause) : PZCode::ScanFilesMissing;
     if (allowsOpening(code)) {
       records_.push_back(std::move(record));
     } else {
-      logFailure("opening " + PZStringUtils::wstring2String(record.path), describe(code));
+      logFailure("opening a scan", PZStringUtils::wstring2String(record.path) + ": " + cause);
     }
     result = graverOf(result, code);
   }

@@ -1,5 +1,6 @@
 #include <quillora/platform/utility/Filesystem.h>
 #include <quillora/platform/utility/Guard.h>
+#include <quillora/platform/utility/PZStringUtils.h>
 #include <quillora/projectfile/loading/PZProjectIO.h>
 #include <quillora/projectfile/loading/RootReaders.h>
 #include <quillora/sdk/data/IPZData.h>
@@ -13,7 +14,12 @@ namespace {
 std::vector<unsigned char> readPreview(const PZProjectData& project) {
   if (const ProjectDocument* document = project.getDocument()) {
     PZProjectIO io(document->getProjectPath());
-    return readPreviewImage(io);
+    std::vector<unsigned char> image = readPreviewImage(io);
+    if (!io.getFailure().empty()) {
+      logFailure("reading the preview of " + PZStringUtils::wstring2String(document->getProjectPath()),
+                 io.getFailure());
+    }
+    return image;
   }
   const VoxelTreeRunTime* scan = project.getPointCloudProject().getScanAt(0);
   return scan ? ScanReader(scan->getFile()).readPreview() : std::vector<unsigned char>();
@@ -32,7 +38,10 @@ IPZData::IPZData(const wchar_t* path, IPZFilePathResolver* resolver, bool lightW
   if (!impl_->project) return;
 
   impl_->toGlobalFromWorld = impl_->project->getToGlobalFromWorldTransform();
-  if (!triggerUpdateWorld()) {
+  const auto rebuild = [&] {
+    return guarded("opening " + PZStringUtils::wstring2String(impl_->path), [&] { impl_->rebuildRecords(); });
+  };
+  if (!guarded("opening", false, rebuild)) {
     impl_.reset(new Impl{.lightWeight = lightWeight, .ignoreClip = ignoreClip, .openCode = PZCode::Failed});
   }
 }

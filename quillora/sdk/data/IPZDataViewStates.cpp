@@ -80,7 +80,10 @@ void fillRecord(const ViewState3D& state, const Roster& regions, const Roster& s
 void IPZData::Impl::updateViewStateRecords() {
   if (viewStates.empty()) return;
   if (viewStates.size() * (scans.size() + regions.size()) > MaxStatusRecords) {
-    throw std::length_error("the project has too many view states for its scans and regions");
+    throw std::length_error("it has " + std::to_string(viewStates.size()) + " view states for " +
+                            std::to_string(scans.size() + regions.size()) +
+                            " scans and regions, and each keeps a status for each, over the limit of " +
+                            std::to_string(MaxStatusRecords) + " statuses");
   }
 
   Roster regionRoster, scanRoster;

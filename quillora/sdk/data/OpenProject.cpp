@@ -1,5 +1,6 @@
 #include <quillora/platform/utility/Filesystem.h>
 #include <quillora/platform/utility/Guard.h>
+#include <quillora/platform/utility/PZStringUtils.h>
 #include <quillora/projectfile/loading/PZProjectIO.h>
 #include <quillora/projectfile/loading/ProjectDocument.h>
 #include <quillora/projectfile/loading/ScanCodes.h>
@@ -7,6 +8,62 @@
 
 namespace Kestrava::Quillora::SDK::Interface {
 namespace {
+
+/// A line of the log names no more scans than this.
+constexpr size_t MaxScansNamed = 5;
+
+std::string listOf(const std::vector<std::wstring>& paths) {
+  std::string list;
+  for (size_t i = 0; i < std::min(paths.size(), MaxScansNamed); ++i) {
+    list += (i > 0 ? ", " : "") + PZStringUtils::wstring2String(paths[i]);
+  }
+  if (paths.size() > MaxScansNamed) list += " and " + std::to_string(paths.size() - MaxScansNamed) + " more";
+  return list;
+}
+
+/// What a host should know of a project that opened: the scans that it lacks, and those of the older format.
+std::string notesOn(const ProjectDocument& document, const PZProjectData& project) {
+  std::vector<std::wstring> missing, vanished, older;
+  for (const VoxelTreeNode& record : document.voxelTrees) {
+    const VoxelTreeRunTime* scan = project.getPointCloudProject().getScanById(record.scanId);
+    if (!record.fileFound) {
+      missing.push_back(record.path);
+    } else if (!scan) {
+      vanished.push_back(record.path);
+    } else if (checkVersion(scan->getFile().getDirectory()->state) == PZCode::OkOlderScanFormat) {
+      older.push_back(record.path);
+    }
+  }
+  const auto scanFiles = [](const std::vector<std::wstring>& paths) {
+    return std::to_string(paths.size()) + (paths.size() == 1 ? " scan file " : " scan files ");
+  };
+  std::vector<std::string> notes;
+  if (!missing.empty()) {
+    notes.push_back("it lacks " + scanFiles(missing) +
+                    "that lie neither where it says nor beside it, nor where the host looked: " + listOf(missing));
+  }
+  if (!vanished.empty()) {
+    notes.push_back(scanFiles(vanished) + "vanished while it was being opened: " + listOf(vanished));
+  }
+  if (!older.empty()) {
+    notes.push_back(scanFiles(older) +
+                    "of the older format are read without segments and time stamps: " + listOf(older));
+  }
+  std::string text;
+  for (const std::string& note : notes) text += (text.empty() ? "" : "; ") + note;
+  return text;
+}
+
+/// One line for an open that failed or has something to tell. A scan that is refused has a line of its own already,
+/// and so has an exception.
+void logOutcome(const std::wstring& path, PZCode code, const std::string& cause) noexcept try {
+  if (cause.empty()) return;
+  const std::string file = PZStringUtils::wstring2String(path);
+  if (!allowsOpening(code)) return logFailure("opening " + file, cause);
+  PZLog::getLogFile()->addMessage(PZStringUtils::string2WString("opened " + file + ", but " + cause));
+} catch (const std::bad_alloc&) {
+  // There is nowhere left to report it.
+}
 
 /// False when the host cancels.
 bool resolveMissingScans(ProjectDocument& document, IPZFilePathResolver& resolver) {
@@ -31,21 +88,50 @@ PZCode acceptMissingScans(const ProjectDocument& document, const PZProjectData& 
   return code;
 }
 
-PZCode openProjectFile(PZProjectData& project, const std::wstring& path, IPZFilePathResolver* resolver) {
+PZCode openProjectFile(PZProjectData& project, const std::wstring& path, IPZFilePathResolver* resolver,
+                       std::string& cause) {
   PZProjectIO io(path);
-  if (const PZCode code = io.open(); code != PZCode::Ok) return code;
+  if (const PZCode code = io.open(); code != PZCode::Ok) {
+    cause = io.getFailure();
+    return code;
+  }
 
   ProjectDocument document(&project, path);
   const PZCode scansCode = document.readVoxelTrees(io);
+  if (scansCode == PZCode::Failed) cause = "its XML has no \"Nodes\" section, which lists the scans";
   if (!allowsOpening(scansCode)) return scansCode;
   if (scansCode == PZCode::ScanFilesMissing && resolver && !resolveMissingScans(document, *resolver)) {
+    cause = "the host's path resolver cancelled the search for its missing scans";
     return PZCode::Cancelled;
   }
 
-  const PZCode code = document.readSections(io);
-  if (code != PZCode::ScanFilesMissing) return code;
-  // Loading gives the same code, and loads nothing, when the project file itself has vanished.
-  return project.getDocument() ? acceptMissingScans(document, project) : PZCode::Failed;
+  PZCode code = document.readSections(io);
+  if (code == PZCode::ScanFilesMissing) {
+    // Loading gives the same code, and loads nothing, when the project file itself has vanished.
+    if (!project.getDocument()) {
+      cause = "it vanished while it was being opened";
+      return PZCode::Failed;
+    }
+    code = acceptMissingScans(document, project);
+  }
+  if (allowsOpening(code)) cause = notesOn(document, project);
+  return code;
+}
+
+PZCode openScanFile(PZProjectData& project, const std::wstring& path, std::string& cause) {
+  PZCode code = PZCode::Failed;
+  if (Filesystem::lowercaseExtension(path) != L".pzs") {
+    cause = "its name ends neither in .pzp nor in .pzs";
+  } else if (!Filesystem::exists(path)) {
+    cause = Filesystem::whyUnreadable(path);
+    if (cause.empty()) cause = "it does not exist";
+  } else {
+    project.openScanFile(path, code);
+    if (code == PZCode::OkOlderScanFormat) {
+      cause = "it has the older scan format, read without segments and time stamps";
+    }
+  }
+  return code;
 }
 
 }  // namespace
@@ -53,16 +139,18 @@ PZCode openProjectFile(PZProjectData& project, const std::wstring& path, IPZFile
 std::unique_ptr<PZProjectData> openProjectData(const std::wstring& path, PZCode& code, IPZFilePathResolver* resolver,
                                                bool lightWeight, bool ignoreClip) noexcept {
   std::unique_ptr<PZProjectData> project;
+  std::string cause;
   code = guarded("opening", PZCode::Failed, [&] {
-    project = std::make_unique<PZProjectData>();
-    project->getPointCloudProject().setLightWeight(lightWeight);
-    project->getPointCloudProject().setIgnoreClip(ignoreClip);
+    return guarded("opening " + PZStringUtils::wstring2String(path), PZCode::Failed, [&] {
+      project = std::make_unique<PZProjectData>();
+      project->getPointCloudProject().setLightWeight(lightWeight);
+      project->getPointCloudProject().setIgnoreClip(ignoreClip);
 
-    if (Filesystem::lowercaseExtension(path) == L".pzp") return openProjectFile(*project, path, resolver);
-    PZCode result = PZCode::Failed;
-    if (Filesystem::exists(path)) project->openScanFile(path, result);
-    return result;
+      if (Filesystem::lowercaseExtension(path) == L".pzp") return openProjectFile(*project, path, resolver, cause);
+      return openScanFile(*project, path, cause);
+    });
   });
+  logOutcome(path, code, cause);
   return allowsOpening(code) ? std::move(project) : nullptr;
 }
 

@@ -1,4 +1,5 @@
 #include <quillora/platform/engine/storage/ScanFile.h>
+#include <quillora/platform/utility/Filesystem.h>
 #include <quillora/platform/utility/PZStringUtils.h>
 
 #include <cstring>
@@ -23,14 +24,46 @@ bool isInRange(const PZVector3d& millimetres) {
   return millimetres.isFinite() && componentMax(millimetres, -millimetres).maxComponent() <= 2.0 * MaxCoordinate;
 }
 
-bool isSound(const ScanDescription& description, uint64_t fileSize) {
+/// What is wrong with a header's description; null when nothing is.
+const char* faultOf(const ScanDescription& description, uint64_t fileSize) {
   const PZBox& bounds = description.bounds;
-  return description.containerCount <= MaxContainerCount && description.segmentCount <= NoSegment &&
-         liesInFile(description.directoryOffset, description.containerCount * sizeof(ContainerEntry), fileSize) &&
-         liesInFile(description.segmentsOffset, description.segmentCount * sizeof(SegmentEntry), fileSize) &&
-         liesInFile(description.previewOffset, description.previewSize, fileSize) &&
-         PZTransform::fromPlacement(description.translation, description.rotation, description.scale).isInvertible() &&
-         (bounds == PZBox() || (isInRange(bounds.getMin() / Millimetre) && isInRange(bounds.getMax() / Millimetre)));
+  if (description.containerCount > MaxContainerCount) return "its header claims more containers than a scan may have";
+  if (description.segmentCount > NoSegment) return "its header claims more segments than a scan may have";
+  if (!liesInFile(description.directoryOffset, description.containerCount * sizeof(ContainerEntry), fileSize)) {
+    return "its header puts the container directory outside the file, which may be cut short";
+  }
+  if (!liesInFile(description.segmentsOffset, description.segmentCount * sizeof(SegmentEntry), fileSize)) {
+    return "its header puts the segment table outside the file, which may be cut short";
+  }
+  if (!liesInFile(description.previewOffset, description.previewSize, fileSize)) {
+    return "its header puts the preview image outside the file, which may be cut short";
+  }
+  if (!PZTransform::fromPlacement(description.translation, description.rotation, description.scale).isInvertible()) {
+    return "its header holds a placement that cannot be inverted";
+  }
+  if (bounds != PZBox() && !(isInRange(bounds.getMin() / Millimetre) && isInRange(bounds.getMax() / Millimetre))) {
+    return "its header holds bounds that are not finite or lie too far out";
+  }
+  return nullptr;
+}
+
+/// Why a file of this state is refused or read as the older format, in words for the log.
+std::string versionFault(const ScanState& state) {
+  if (state.magic != ScanState::Magic) return "it is no scan file: it does not begin with \"KVOCT\"";
+  return "its format is " + std::to_string(state.format) + '.' + std::to_string(state.subVersion) +
+         ", and this library reads " + std::to_string(ScanFormatVersion) + '.' + std::to_string(ScanSubVersion) +
+         ", and " + std::to_string(ScanFormatVersion) + '.' + std::to_string(OlderScanSubVersion) +
+         " without segments and time stamps";
+}
+
+/// Why a file that does not open or is too short cannot be a scan.
+std::string sizeFault(const FileReader& file, const std::wstring& path) {
+  if (!file.isOpen()) {
+    std::string why = Filesystem::whyUnreadable(path);
+    return why.empty() ? "it cannot be opened" : why;
+  }
+  return "it is too short for a scan file: " + std::to_string(file.size()) + " bytes, where the header alone takes " +
+         std::to_string(ScanHeaderSize);
 }
 
 bool isSound(const ContainerEntry& entry, const ScanDescription& description, uint64_t fileSize) {
@@ -55,33 +88,40 @@ bool isSound(const ScanDirectory& directory, const ScanDescription& description,
 }
 
 void readOrThrow(const FileReader& file, const std::wstring& path, uint64_t offset, std::span<std::byte> target) {
-  if (!file.read(offset, target.data(), target.size())) throw ScanFileError(path, "it cannot be read");
+  if (file.read(offset, target.data(), target.size())) return;
+  throw ScanFileError(path, file.isOpen() ? "it cannot be read, or has been cut short" : sizeFault(file, path));
 }
 
 }  // namespace
 
-ScanFileError::ScanFileError(const std::wstring& path, const char* cause, PZCode code)
+ScanFileError::ScanFileError(const std::wstring& path, const std::string& cause, PZCode code)
     : runtime_error(PZStringUtils::wstring2String(path) + ": " + cause), code_(code) {}
 
-PZCode ScanFile::checkFormat(const std::wstring& path) {
+PZCode ScanFile::checkFormat(const std::wstring& path, std::string* cause) {
   const FileReader file(path);
   ScanState state;
-  if (file.size() <= ScanHeaderSize || !file.read(0, &state, sizeof state)) return PZCode::ScanHeaderUnreadable;
-  return checkVersion(state);
+  if (file.size() <= ScanHeaderSize || !file.read(0, &state, sizeof state)) {
+    if (cause) *cause = file.size() <= ScanHeaderSize ? sizeFault(file, path) : "it cannot be read";
+    return PZCode::ScanHeaderUnreadable;
+  }
+  const PZCode code = checkVersion(state);
+  if (cause && code != PZCode::Ok) *cause = versionFault(state);
+  return code;
 }
 
 ScanFile::ScanFile(std::wstring path) : path_(std::move(path)) {
   FileReader file(path_);
   const auto header = std::make_unique<OctreeFileHeader>();
-  if (file.size() <= ScanHeaderSize) throw ScanFileError(path_, "it is missing or too short");
+  if (file.size() <= ScanHeaderSize) throw ScanFileError(path_, sizeFault(file, path_));
   readOrThrow(file, path_, 0, std::as_writable_bytes(std::span(header.get(), 1)).first(ScanHeaderSize));
 
   const PZCode version = checkVersion(header->state);
-  if (!succeeded(version)) throw ScanFileError(path_, describe(version), version);
+  if (!succeeded(version)) throw ScanFileError(path_, versionFault(header->state), version);
   descriptionChecksum_ = header->computeDescriptionChecksum();
-  if (descriptionChecksum_ != header->state.descriptionChecksum || !isSound(header->description, file.size())) {
-    throw ScanFileError(path_, "its header is damaged");
+  if (descriptionChecksum_ != header->state.descriptionChecksum) {
+    throw ScanFileError(path_, "its header is damaged: it fails its checksum");
   }
+  if (const char* fault = faultOf(header->description, file.size())) throw ScanFileError(path_, fault);
 
   id_ = textOf(header->id);
   coordinateSystem_ = textOf(header->coordinateSystem);

@@ -14,7 +14,7 @@ namespace Kestrava::Quillora::SDK::Engine {
 /// Why a scan file cannot be read. It never leaves the library.
 class ScanFileError : public std::runtime_error {
  public:
-  ScanFileError(const std::wstring& path, const char* cause, PZCode code = PZCode::ScanHeaderUnreadable);
+  ScanFileError(const std::wstring& path, const std::string& cause, PZCode code = PZCode::ScanHeaderUnreadable);
   PZCode code() const { return code_; }
 
  private:
@@ -34,8 +34,8 @@ class ScanFile {
   /// Reads and checks the header and the directory, but no point. Throws `ScanFileError`.
   explicit ScanFile(std::wstring path);
 
-  /// Looks at the file's size and version only.
-  static PZCode checkFormat(const std::wstring& path);
+  /// Looks at the file's size and version only. Unless the code is `Ok`, `cause` says why in words for the log.
+  static PZCode checkFormat(const std::wstring& path, std::string* cause = nullptr);
 
   const std::wstring& getPath() const { return path_; }
   const std::wstring& getId() const { return id_; }
