@@ -17,45 +17,45 @@ bool IPZData::getPointDataByPrecision(const wchar_t** scanNames, int nameCount, 
                                       double precision, APZSpatialFilter* spatialFilter,
                                       APZAttributeFilter* attributeFilter, unsigned int attributes,
                                       unsigned long long maxPoints, bool visibleOnly) {
-  return PointRequest{impl_->cloud(), scanNames, nameCount, spatialFilter, attributeFilter, visibleOnly}.deliver(
-      buffer, {.precision = precision}, attributes, maxPoints);
+  return PointRequest{impl_->cloud(), impl_->path, scanNames, nameCount, spatialFilter, attributeFilter, visibleOnly}
+      .deliver(buffer, {.precision = precision}, attributes, maxPoints);
 }
 
 bool IPZData::getPointDataByPercentage(const wchar_t** scanNames, int nameCount, IPZPointDataBuffer*& buffer,
                                        double percentage, APZSpatialFilter* spatialFilter,
                                        APZAttributeFilter* attributeFilter, unsigned int attributes,
                                        unsigned long long maxPoints, bool visibleOnly) {
-  return PointRequest{impl_->cloud(), scanNames, nameCount, spatialFilter, attributeFilter, visibleOnly}.deliver(
-      buffer, {.percentage = percentage}, attributes, maxPoints);
+  return PointRequest{impl_->cloud(), impl_->path, scanNames, nameCount, spatialFilter, attributeFilter, visibleOnly}
+      .deliver(buffer, {.percentage = percentage}, attributes, maxPoints);
 }
 
 bool IPZData::getPointDataByPointCount(const wchar_t** scanNames, int nameCount, IPZPointDataBuffer*& buffer,
                                        unsigned long long pointCount, APZSpatialFilter* spatialFilter,
                                        APZAttributeFilter* attributeFilter, unsigned int attributes,
                                        unsigned long long maxPoints, bool visibleOnly) {
-  return PointRequest{impl_->cloud(), scanNames, nameCount, spatialFilter, attributeFilter, visibleOnly}.deliver(
-      buffer, {.maxCount = pointCount}, attributes, maxPoints);
+  return PointRequest{impl_->cloud(), impl_->path, scanNames, nameCount, spatialFilter, attributeFilter, visibleOnly}
+      .deliver(buffer, {.maxCount = pointCount}, attributes, maxPoints);
 }
 
 bool IPZData::getPointDataBySegmentPointCount(const wchar_t* scanId, IPZPointDataBuffer*& buffer,
                                               unsigned long long pointCount, int segmentId,
                                               APZSpatialFilter* spatialFilter, APZAttributeFilter* attributeFilter,
                                               unsigned int attributes, unsigned long long maxPoints) {
-  return PointRequest{impl_->cloud(), &scanId, 1, spatialFilter, attributeFilter, true, segmentId}.deliver(
+  return PointRequest{impl_->cloud(), impl_->path, &scanId, 1, spatialFilter, attributeFilter, true, segmentId}.deliver(
       buffer, {.maxCount = pointCount}, attributes, maxPoints);
 }
 
 bool IPZData::getPointCountByPrecision(const wchar_t** scanNames, int nameCount, double precision,
                                        unsigned long long& count, APZSpatialFilter* spatialFilter,
                                        APZAttributeFilter* attributeFilter) const {
-  return PointRequest{impl_->cloud(), scanNames, nameCount, spatialFilter, attributeFilter}.run(
+  return PointRequest{impl_->cloud(), impl_->path, scanNames, nameCount, spatialFilter, attributeFilter}.run(
       [&](const PointCriteria& criteria) { count = PointCloudDataFactory::getPointDataCount(criteria, precision); });
 }
 
 bool IPZData::getApproximatePointCountByPrecision(const wchar_t** scanNames, int nameCount, double precision,
                                                   unsigned long long& count, APZSpatialFilter* spatialFilter,
                                                   APZAttributeFilter* attributeFilter) const {
-  return PointRequest{impl_->cloud(), scanNames, nameCount, spatialFilter, attributeFilter}.run(
+  return PointRequest{impl_->cloud(), impl_->path, scanNames, nameCount, spatialFilter, attributeFilter}.run(
       [&](const PointCriteria& criteria) {
         count = PointCloudDataFactory::getApproximatePointDataCount(criteria, precision);
       });
@@ -64,7 +64,7 @@ bool IPZData::getApproximatePointCountByPrecision(const wchar_t** scanNames, int
 bool IPZData::beginPointDataTraversal(const wchar_t** scanNames, int nameCount, APZSpatialFilter* spatialFilter,
                                       unsigned int attributes) {
   impl_->traversal.reset();
-  impl_->traversalRefused = !PointRequest{impl_->cloud(), scanNames, nameCount, spatialFilter}.run(
+  impl_->traversalRefused = !PointRequest{impl_->cloud(), impl_->path, scanNames, nameCount, spatialFilter}.run(
       [&](const PointCriteria& criteria) { impl_->traversal.emplace(criteria, toScanFlags(attributes)); });
   return !impl_->traversalRefused;
 }
@@ -73,9 +73,15 @@ bool IPZData::getPointDataTraversal(IPZPointDataBuffer*& buffer, unsigned int ma
                                     double precisionInMillimetres) {
   std::unique_ptr<GenericPointCloudData> data = PZPointDataBufferImp::reclaim(buffer);
   delivered = 0;
-  if (getScanCount() == 0 || impl_->traversalRefused) return false;
+  // A traversal that was refused has said why when it began.
+  if (impl_->traversalRefused) return false;
+  const std::string operation = "a portion of a traversal of " + PZStringUtils::wstring2String(impl_->path);
+  if (getScanCount() == 0) {
+    logFailure(operation, isOpen() ? "it holds no scan" : "it is not open, and the line of its opening says why");
+    return false;
+  }
 
-  return guarded("a portion of a traversal", [&] {
+  return guarded(operation, [&] {
     if (!data || !impl_->traversal) data = std::make_unique<GenericPointCloudData>();
     if (impl_->traversal) impl_->traversal->next(maxPoints, toMetres(precisionInMillimetres), *data);
     buffer = new PZPointDataBufferImp(std::move(data));

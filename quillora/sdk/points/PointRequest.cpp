@@ -22,6 +22,17 @@ uint32_t toScanFlags(unsigned int attributes) {
   return flags;
 }
 
+std::string PointRequest::whyNoScan() const {
+  if (cloud->getAllScans().empty()) return "it holds no scan: the line of its opening names those that are missing";
+  constexpr int MaxNamed = 3;
+  std::string names;
+  for (int i = 0; scanNames && i < std::min(nameCount, MaxNamed); ++i) {
+    names += (i > 0 ? ", " : "") + (scanNames[i] ? excerpt(std::wstring_view(scanNames[i])) : "null");
+  }
+  if (nameCount > MaxNamed) names += " and " + std::to_string(nameCount - MaxNamed) + " more";
+  return "none of its scans has the id asked for: " + (names.empty() ? "none is given" : names);
+}
+
 bool PointRequest::deliver(IPZPointDataBuffer*& buffer, PointDensity density, unsigned int attributes,
                            uint64_t maxPoints) const {
   PZPointDataBufferImp::reclaim(buffer);

@@ -3,6 +3,7 @@
 #include <quillora/platform/baseapi/APZAttributeFilter.h>
 #include <quillora/platform/engine/request/PointCloudDataFactory.h>
 #include <quillora/platform/utility/Guard.h>
+#include <quillora/platform/utility/PZStringUtils.h>
 #include <quillora/sdk/filters/AttributeFilterConverter.h>
 #include <quillora/sdk/points/IPZPointDataBuffer.h>
 
@@ -18,6 +19,8 @@ uint32_t toScanFlags(unsigned int attributes);
 struct PointRequest {
   /// Null when nothing is open.
   const PointCloudProject* cloud;
+  /// The project or scan that was opened, for the log.
+  std::wstring_view file;
   const wchar_t* const* scanNames;
   int nameCount;
   const APZSpatialFilter* spatialFilter = nullptr;
@@ -25,18 +28,25 @@ struct PointRequest {
   bool visibleOnly = true;
   std::optional<int> segment;
 
-  /// Calls `work` with the request in the engine's terms. False when it names no scan or when that throws.
+  /// Calls `work` with the request in the engine's terms. False when it names no scan or when that throws; the log
+  /// then says why, in one line.
   template <class Work>
   bool run(Work work) const {
-    return cloud && guarded("a point request", false, [&] {
-             const AttributeFilterConverter converter(attributeFilter);
-             const PointCriteria criteria{selectScansByName(*cloud, scanNames, nameCount), spatialFilter,
-                                          attributeFilter ? &converter : nullptr, segment, !visibleOnly};
-             if (criteria.scans.empty()) return false;
-             work(criteria);
-             return true;
-           });
+    return guarded("a point request", false, [&] {
+      return guarded("a point request on " + PZStringUtils::wstring2String(file), false, [&] {
+        if (!cloud) throw std::runtime_error("it is not open, and the line of its opening says why");
+        const AttributeFilterConverter converter(attributeFilter);
+        const PointCriteria criteria{selectScansByName(*cloud, scanNames, nameCount), spatialFilter,
+                                     attributeFilter ? &converter : nullptr, segment, !visibleOnly};
+        if (criteria.scans.empty()) throw std::runtime_error(whyNoScan());
+        work(criteria);
+        return true;
+      });
+    });
   }
+
+  /// Why a request has no scan to read, in words for the log.
+  std::string whyNoScan() const;
 
   /// Releases `buffer` and puts the points in its place, or null. A `maxPoints` of 0 sets no limit.
   bool deliver(IPZPointDataBuffer*& buffer, PointDensity density, unsigned int attributes, uint64_t maxPoints) const;

@@ -1,4 +1,5 @@
 #include <quillora/platform/utility/Guard.h>
+#include <quillora/platform/utility/PZStringUtils.h>
 #include <quillora/sdk/points/ProjectPointCollection.h>
 
 namespace Kestrava::Quillora::SDK::Interface {
@@ -22,6 +23,11 @@ ProjectPointCollection::ProjectPointCollection(PointCloudProject& project, const
 ProjectPointCollection::~ProjectPointCollection() { leave(); }
 
 bool ProjectPointCollection::Reset() {
+  unopened_.clear();
+  return restart();
+}
+
+bool ProjectPointCollection::restart() {
   leave();
   place_ = {};
   scope_.reset();
@@ -89,7 +95,7 @@ bool ProjectPointCollection::Commit() {
     write(place, {.pointCount = pointCount, .removed = std::move(removed)});
   }
   const bool isAllWritten = !std::exchange(hasLostEdits_, false);
-  return Reset() && isAllWritten;
+  return restart() && isAllWritten;
 }
 
 VoxelContainer* ProjectPointCollection::containerAt(const Place& place) const {
@@ -107,13 +113,19 @@ bool ProjectPointCollection::isInScope(const VoxelContainer& container) {
 std::unique_ptr<ContainerVisit> ProjectPointCollection::beginVisit(const Place& place, bool load) {
   VoxelContainer& container = *containerAt(place);
   const std::scoped_lock lock(container.getMutex());
-  if (load) {
-    guarded("loading a container",
-            [&] { container.loadLevel(MaxLevelCount, ScanReader(container.getScan().getFile())); });
+  // A file that does not open is logged once until the host resets, and its containers keep what they hold.
+  if (load && !unopened_.contains(&container.getScan())) {
+    std::optional<ScanReader> reader;
+    if (guarded("loading a container", [&] { reader.emplace(container.getScan().getFile()); })) {
+      guarded("loading a container", [&] { container.loadLevel(MaxLevelCount, *reader); });
+    } else {
+      unopened_.insert(&container.getScan());
+    }
   }
   auto visit = std::make_unique<ContainerVisit>(scope_, container, fraction_);
   if (const auto marks = marks_.find(place); marks != marks_.end() && !visit->restoreMarks(marks->second)) {
-    logFailure("marking points", "someone else has removed points from their container");
+    logFailure("removing points from " + PZStringUtils::wstring2String(container.getScan().getFileName()),
+               "someone else has removed points from their container since they were marked, so mark them again");
     marks_.erase(marks);
     hasLostEdits_ = true;
   }
@@ -133,8 +145,19 @@ void ProjectPointCollection::leave(bool applyMarks) {
 void ProjectPointCollection::write(const Place& place, const ContainerEdit& edit) {
   VoxelContainer& container = *containerAt(place);
   const ScanFile& file = container.getScan().getFile();
-  hasLostEdits_ |= !guarded("writing a container back", [&] { writeBack(file, place.container, edit); });
-  guarded("reloading a container", [&] { container.loadLevel(VoxelContainer::NoLevel, ScanReader(file)); });
+  const bool isWritten = guarded("writing a container back", [&] { writeBack(file, place.container, edit); });
+  hasLostEdits_ |= !isWritten;
+  const auto reload = [&] { container.loadLevel(VoxelContainer::NoLevel, ScanReader(file)); };
+  if (isWritten) {
+    guarded("reloading a container", reload);
+    return;
+  }
+  try {
+    reload();
+  } catch (const std::exception&) {
+    // The file cannot be read for the same cause, mostly, and that has been logged.
+    unopened_.insert(&container.getScan());
+  }
 }
 
 }  // namespace Kestrava::Quillora::SDK::Interface

@@ -7,6 +7,7 @@
 #include <quillora/sdk/points/IPZPointCollection.h>
 
 #include <map>
+#include <set>
 
 namespace Kestrava::Quillora::SDK::Interface {
 
@@ -41,6 +42,8 @@ class ProjectPointCollection final : public IPZPointCollection {
   /// Of a container that has just been found in scope.
   std::unique_ptr<ContainerVisit> beginVisit(const Place& place, bool load);
   bool moveToNextContainer();
+  /// Walks from the start again.
+  bool restart();
   bool moveTo(const Place& place, uint32_t point);
 
   /// Writes the changes to the current container. Its marks are kept for later, unless they are to be applied too.
@@ -57,6 +60,8 @@ class ProjectPointCollection final : public IPZPointCollection {
   std::unique_ptr<ContainerVisit> visit_;
   std::map<Place, std::vector<bool>> marks_;
   bool hasLostEdits_ = false;
+  /// Scans whose files did not open, which are not asked again until the host resets.
+  std::set<const VoxelTreeRunTime*> unopened_;
 };
 
 }  // namespace Kestrava::Quillora::SDK::Interface

@@ -167,4 +167,6 @@ const std::shared_ptr<const Crop>& PZWorldQuery::currentCrop() {
   return crop_ = std::make_shared<const Crop>(std::move(crop));
 }
 
+const std::wstring& PZWorldQuery::getPath() const { return data_->impl_->path; }
+
 }  // namespace Kestrava::Quillora::SDK::Interface

@@ -211,6 +211,8 @@ class PZWorldQuery : public APZQuery {
   };
 
   PointCloudProject& cloud() const { return state_->getPointCloudProject(); }
+  /// The project or scan that the query shows, as the log names it.
+  const std::wstring& getPath() const;
   PointRegionManager& regions() const { return state_->getPointSelectionManager().getPointRegionManager(); }
   std::shared_ptr<Frame> currentFrame() const;
   FillCounts countsOfLastFill(void* viewId) const;

@@ -107,8 +107,8 @@ bool PZWorldQuery::GetPointDataBySegment(const wchar_t* scanId, IPZPointDataBuff
                                          APZAttributeFilter* attributeFilter, unsigned int attributes,
                                          unsigned long long maxPoints) {
   const std::scoped_lock lock(engineLock_);
-  return PointRequest{state_ ? &cloud() : nullptr, &scanId, 1, spatialFilter, attributeFilter, true, segment}.deliver(
-      points, {.maxCount = pointCount}, attributes, maxPoints);
+  return PointRequest{state_ ? &cloud() : nullptr, getPath(), &scanId, 1, spatialFilter, attributeFilter, true, segment}
+      .deliver(points, {.maxCount = pointCount}, attributes, maxPoints);
 }
 
 bool PZWorldQuery::GetPointsInSegment(const wchar_t* scanId, int segment, IPZPointDataBuffer*& points, int maxPoints,

@@ -2,6 +2,7 @@
 #include "tests/support/Projects.h"
 #include "tests/support/RawZip.h"
 #include "tests/support/ScanBytes.h"
+#include "tests/support/Views.h"
 
 namespace Kestrava::Tests {
 namespace {
@@ -165,6 +166,100 @@ TEST_F(FailureLog, EveryOpenButASoundOneTellsWhatToFixInOneLine) {
   const NewLogLines sound;
   EXPECT_TRUE(Data(new IPZData(project(L"sound.pzp", scanXml("g", "good.pzs")).c_str()))->isOpen());
   EXPECT_THAT(sound.get(), IsEmpty());
+}
+
+TEST_F(FailureLog, AFalseAnswerOfARequestATraversalAFitOrACommitSaysWhyInOneLine) {
+  const std::wstring kept = Cloud::random(400, {{0, 0, 0}, {2, 2, 2}}).write(folder / L"kept.pzs");
+  const std::wstring gone = Cloud::random(2000, {{0, 0, 0}, {20, 2, 2}}).write(folder / L"gone.pzs");
+  const std::wstring site = project(L"gone scans.pzp", scanXml("kept", "kept.pzs") + scanXml("gone", "gone.pzs"));
+  const Data data = new IPZData(site.c_str());
+  ASSERT_EQ(data->getScanCount(), 2);
+  const Query query = data->createQuery();
+  ASSERT_TRUE(query);
+  std::filesystem::remove(nativePath(gone));
+  const Data failed = new IPZData((folder / L"none.pzp").c_str());
+
+  const wchar_t* nobody[] = {L"nobody"};
+  const wchar_t* onlyKept[] = {L"kept"};
+  Points keptPoints;
+  ASSERT_TRUE(data->getPointDataByPrecision(onlyKept, 1, keptPoints.buffer, 0, nullptr, nullptr, 0, 0, true));
+  IPZPointDataBuffer* buffer = nullptr;
+  unsigned long long count = 0;
+  unsigned delivered = 0;
+  PZVector3d point, normal;
+  PZBuffer<PZVector3d> inliers;
+  Points two;
+  ASSERT_TRUE(data->getPointDataByPointCount(onlyKept, 1, two.buffer, 2, nullptr, nullptr, 0, 0, true));
+  const auto traverse = [&](const wchar_t** names, int nameCount) {
+    bool answered = data->beginPointDataTraversal(names, nameCount, nullptr, 0);
+    while ((answered = data->getPointDataTraversal(buffer, 1000, delivered, 0)) && delivered > 0) continue;
+    return data->endPointDataTraversal(buffer) && answered;
+  };
+
+  const std::tuple<const char*, std::function<bool()>, std::wstring, std::vector<std::string>> cases[] = {
+      {"a request",
+       [&] { return data->getPointDataByPrecision(nullptr, 0, buffer, 0, nullptr, nullptr, 0, 0, true); },
+       gone,
+       {"does not exist"}},
+      {"a count",
+       [&] { return data->getPointCountByPrecision(nullptr, 0, 0, count, nullptr, nullptr); },
+       gone,
+       {"does not exist"}},
+      {"a request for no scan",
+       [&] { return data->getPointDataByPercentage(nobody, 1, buffer, 100, nullptr, nullptr, 0, 0, true); },
+       site,
+       {"'nobody'"}},
+      {"a request of what did not open",
+       [&] { return failed->getPointDataByPrecision(nullptr, 0, buffer, 0, nullptr, nullptr, 0, 0, true); },
+       folder / L"none.pzp",
+       {"not open"}},
+      {"a traversal", [&] { return traverse(nullptr, 0); }, gone, {"does not exist"}},
+      {"a traversal of no scan", [&] { return traverse(nobody, 1); }, site, {"'nobody'"}},
+      {"a fit of too few points",
+       [&] { return query->FitPlane(two.buffer, &point.x, &normal.x, inliers, 1, 0); },
+       site,
+       {"2 points are too few"}},
+      {"a fit of points in a cube",
+       [&] { return query->FitOrPropagatePlane(keptPoints.buffer, &point, &point.x, &normal.x, inliers, 0.001, 0); },
+       site,
+       {"a quarter of the 400 points"}},
+      {"a fit in no segment",
+       [&] { return query->FitPlaneInSegment(L"kept", -1, nullptr, &point.x, &normal.x, inliers, 0, 1, 0); },
+       site,
+       {"segment -1"}},
+      {"a fit in no scan",
+       [&] { return query->FitPlaneInSegment(L"nobody", 1, nullptr, &point.x, &normal.x, inliers, 0, 1, 0); },
+       site,
+       {"'nobody'"}},
+  };
+  for (const auto& [what, call, file, causes] : cases) {
+    SCOPED_TRACE(what);
+    const NewLogLines log;
+    EXPECT_FALSE(call());
+    expectOneLine(log, file, causes);
+  }
+  EXPECT_EQ(buffer, nullptr);
+
+  // An update cannot answer false, but it is told of each scan that it cannot read, once.
+  PZUniformView everything(31, this);
+  query->AddView(&everything);
+  const NewLogLines log;
+  query->Update(true, -1, nullptr, true);
+  expectOneLine(log, gone, {"does not exist"});
+}
+
+TEST_F(FailureLog, ACommitThatCannotWriteSaysWhereAndWhy) {
+  const std::wstring scan = Cloud::random(900, {{0, 0, 0}, {12.2, 4, 4}}).write(folder / L"edited.pzs");
+  const Data data = new IPZData(scan.c_str());
+  const std::unique_ptr<IPZPointCollection> points(
+      PZAutoPtr<APZQuery>(data->createQuery())->CreatePointCollection(nullptr, 1));
+  ASSERT_TRUE(points->MoveNext());
+  points->GetCurrentPoint()->SetColor({1, 2, 3, 4});
+  std::filesystem::remove(nativePath(scan));
+
+  const NewLogLines log;
+  EXPECT_FALSE(points->Commit());
+  expectOneLine(log, scan, {"cannot be opened for writing"});
 }
 
 }  // namespace

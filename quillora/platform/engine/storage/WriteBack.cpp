@@ -77,7 +77,9 @@ class ContainerWriter {
  public:
   ContainerWriter(const ScanFile& scanFile, uint32_t container)
       : scanFile_(scanFile), description_(scanFile.getDescription()), container_(container), file_(scanFile.getPath()) {
-    require(file_.isOpen(), "it cannot be opened for writing");
+    require(file_.isOpen(),
+            "it cannot be opened for writing: it may be gone or read-only, or be read through the "
+            "host's file protocol, which cannot write");
     const ScanReader reader(scanFile);
     directory_ = reader.getDirectory();
     ScanState stored;
@@ -106,7 +108,7 @@ class ContainerWriter {
   /// Writes only where the current state does not look.
   void writeContent() {
     // A killed writer's last state may not be on the disk yet, and the one before it still uses the free space.
-    require(file_.sync(), "it cannot be written");
+    require(file_.sync(), "it cannot be written: the disk may be full");
 
     // A reader may be working from an older generation, whose containers lie in what is free space now.
     const uint64_t oldSize = file_.size();
@@ -122,7 +124,7 @@ class ContainerWriter {
     }
     const bool isWritten = file_.sync();
     if (!isWritten) file_.truncate(oldSize);
-    require(isWritten, "it cannot be written");
+    require(isWritten, "it cannot be written: the disk may be full");
   }
 
   void publish(ScanState state) {
@@ -133,7 +135,7 @@ class ContainerWriter {
     state.directoryChecksum = checksumOf(directory_.containers);
     state.checksum = state.computeChecksum();
     file_.write(0, &state, sizeof state);
-    require(file_.sync(), "it cannot be written");
+    require(file_.sync(), "it cannot be written: the disk may be full");
   }
 
   void require(bool condition, const char* complaint) const {

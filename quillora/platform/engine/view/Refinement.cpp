@@ -22,7 +22,7 @@ int levelOfRound(const ScanContainerID& id, int shortfall) {
 /// One pass's open file and its care for the cache.
 class Refinement::Loader {
  public:
-  explicit Loader(PointCloudProject& project) : project_(project) {}
+  Loader(PointCloudProject& project, Refinement& refinement) : project_(project), refinement_(refinement) {}
 
   /// Whether points were added.
   bool load(VoxelContainer& container, int level) {
@@ -30,15 +30,25 @@ class Refinement::Loader {
       const std::scoped_lock lock(container.getMutex());
       if (container.getLoadedLevel() >= std::min(level, container.getLastLevel())) return false;
     }
+    if (open_ != &container.getScan() && !open(container.getScan())) return false;
     makeRoom();
-    return guarded("refining a container", [&] {
-      if (open_ != &container.getScan()) {
-        open_ = nullptr;
-        reader_.emplace(container.getScan().getFile());
-        open_ = &container.getScan();
-      }
-      container.loadLevel(level, *reader_);
-    });
+    return guarded("refining a container", [&] { container.loadLevel(level, *reader_); });
+  }
+
+  /// A file that does not open is logged once, and then passed over.
+  bool open(const VoxelTreeRunTime& scan) {
+    open_ = nullptr;
+    {
+      const std::scoped_lock lock(refinement_.unopenedLock_);
+      if (std::ranges::find(refinement_.unopened_, &scan) != refinement_.unopened_.end()) return false;
+    }
+    if (!guarded("refining a scan", [&] { reader_.emplace(scan.getFile()); })) {
+      const std::scoped_lock lock(refinement_.unopenedLock_);
+      refinement_.unopened_.push_back(&scan);
+      return false;
+    }
+    open_ = &scan;
+    return true;
   }
 
   /// Evicting looks at every container, so it frees an eighth more than it must, and gives up for this pass once the
@@ -52,6 +62,7 @@ class Refinement::Loader {
 
  private:
   PointCloudProject& project_;
+  Refinement& refinement_;
   std::optional<ScanReader> reader_;
   const VoxelTreeRunTime* open_ = nullptr;
   bool canEvict_ = true;
@@ -89,7 +100,7 @@ float Refinement::refineVoxels(std::chrono::milliseconds interval, const std::fu
   const auto deadline = std::chrono::steady_clock::now() + interval;
   changed.assign(list_.getViewCount(), !hasRun_.exchange(true));
 
-  Loader loader(project_);
+  Loader loader(project_, *this);
   for (size_t index; !shouldStop() && (index = nextStep_++) < steps_.size();) {
     const auto& [id, level, work] = steps_[index];
     const uint32_t countBefore = id->entry->pointCount(id->container->getLoadedLevel());

@@ -4,6 +4,7 @@
 
 #include <chrono>
 #include <functional>
+#include <mutex>
 
 namespace Kestrava::Quillora::SDK::Engine {
 
@@ -15,8 +16,9 @@ class Refinement {
   Refinement(const LodList& list, PointCloudProject& project);
 
   /// Loads for about `interval`, or until `shouldStop`, which is asked between containers. A container that cannot be
-  /// read is logged and counts as done. Returns the progress, which is 1 only at the end. `changed` gets a flag for
-  /// each view: whether it has gained points, and always on the first pass and the last.
+  /// read is logged and counts as done, and so are the others of a scan file that cannot be opened, with one line for
+  /// the file. Returns the progress, which is 1 only at the end. `changed` gets a flag for each view: whether it has
+  /// gained points, and always on the first pass and the last.
   float refineVoxels(std::chrono::milliseconds interval, const std::function<bool()>& shouldStop,
                      std::vector<bool>& changed);
 
@@ -38,6 +40,9 @@ class Refinement {
   std::atomic<size_t> nextStep_ = 0;
   std::atomic<uint64_t> workDone_ = 0;
   std::atomic<bool> hasRun_ = false;
+
+  std::mutex unopenedLock_;
+  std::vector<const VoxelTreeRunTime*> unopened_;
 };
 
 }  // namespace Kestrava::Quillora::SDK::Engine
