@@ -31,8 +31,9 @@ enum class PropStatus { All = -1, Some = 0, None = 1 };
 /// for an empty project. The object is not locked: use it from one thread at a time.
 class QUILLORA_API IPZData : public APZRefObject {
  public:
-  /// Opens a project (.pzp) or a scan (.pzs); `getOpenCode` tells how that went. `resolver` may be null. With
-  /// `lightWeight` neither regions nor clips are applied to the points, with `ignoreClip` no clips are.
+  /// Opens a project (.pzp) or a scan (.pzs); `getOpenCode` tells how that went, and for any code but 100 the log has a
+  /// line that names the file and says what is wrong. `resolver` may be null. With `lightWeight` neither regions nor
+  /// clips are applied to the points, with `ignoreClip` no clips are.
   explicit IPZData(const wchar_t* path, IPZFilePathResolver* resolver = nullptr, bool lightWeight = false,
                    bool ignoreClip = false);
 
@@ -179,7 +180,8 @@ class QUILLORA_API IPZData : public APZRefObject {
                                            unsigned long long& count, APZSpatialFilter* spatialFilter,
                                            APZAttributeFilter* attributeFilter) const;
 
-  // Traversal: the visible points in portions, in bounded memory. There is one at a time.
+  // Traversal: the visible points in portions, in bounded memory. There is one at a time. A traversal that fails says
+  // why in the log once, when it begins or at the portion that fails.
 
   bool beginPointDataTraversal(const wchar_t** scanNames, int nameCount, APZSpatialFilter* spatialFilter,
                                unsigned int attributes);

@@ -227,8 +227,9 @@ class QUILLORA_API APZQuery : public APZRefObject {
                                   unsigned int attributes) = 0;
 
   // Planes. `point` and `normal` get three doubles each, a point of the plane and its unit normal, and `inliers` the
-  // points that belong to it; after false all three are as they were. `angle` is how many degrees the surface around an
-  // inlier may lean against the plane, 0 for no limit. docs/picking-and-editing.md has the details.
+  // points that belong to it; after false all three are as they were, and the log has one line that says why. `angle`
+  // is how many degrees the surface around an inlier may lean against the plane, 0 for no limit.
+  // docs/picking-and-editing.md has the details.
 
   /// `FitOrPropagatePlane` on what `GetPointsInSegment` gives.
   virtual bool FitPlaneInSegment(const wchar_t* scanId, int segment, const PZVector3d* seed, double* point,
