@@ -14,9 +14,10 @@ void release(VoxelContainer& container) { container.unloadAbove(container.getReq
 }  // namespace
 
 ProjectPointCollection::ProjectPointCollection(PointCloudProject& project, const APZSpatialFilter* filter,
-                                               double fraction, APZRefObject* owner)
+                                               double fraction, APZRefObject* owner, std::wstring file)
     : owner_(owner),
       project_(project),
+      file_(std::move(file)),
       filter_(filter ? filter->clone() : nullptr),
       fraction_(fraction > 0 ? std::min(fraction, 1.0) : 0) {}
 
@@ -95,7 +96,13 @@ bool ProjectPointCollection::Commit() {
     write(place, {.pointCount = pointCount, .removed = std::move(removed)});
   }
   const bool isAllWritten = !std::exchange(hasLostEdits_, false);
-  return restart() && isAllWritten;
+  const bool hasPoint = restart();
+  // What could not be written has been logged as it happened.
+  if (isAllWritten && !hasPoint) {
+    logFailure("committing edits to " + PZStringUtils::wstring2String(file_),
+               "every edit is written, but the walk that starts again finds no point: none is left in its scope");
+  }
+  return hasPoint && isAllWritten;
 }
 
 VoxelContainer* ProjectPointCollection::containerAt(const Place& place) const {

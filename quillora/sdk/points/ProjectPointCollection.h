@@ -15,9 +15,9 @@ namespace Kestrava::Quillora::SDK::Interface {
 class ProjectPointCollection final : public IPZPointCollection {
  public:
   /// `filter` may be null, and is in the host's frame. `fraction` is the share of each container's points that is
-  /// visited, coarsest first. `owner` is whatever keeps the project alive.
+  /// visited, coarsest first. `owner` is whatever keeps the project alive, and `file` names it in the log.
   ProjectPointCollection(PointCloudProject& project, const APZSpatialFilter* filter, double fraction,
-                         APZRefObject* owner = nullptr);
+                         APZRefObject* owner = nullptr, std::wstring file = {});
   ~ProjectPointCollection() override;
 
   bool Reset() override;
@@ -52,6 +52,7 @@ class ProjectPointCollection final : public IPZPointCollection {
 
   PZAutoPtr<APZRefObject> owner_;
   PointCloudProject& project_;
+  const std::wstring file_;
   SpatialFilterPtr filter_;
   double fraction_;
 

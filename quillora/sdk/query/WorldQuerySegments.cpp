@@ -40,7 +40,8 @@ bool readExtent(const VoxelTreeRunTime& scan, int segment, PZSegmentInfo& info) 
 IPZPointCollection* PZWorldQuery::CreatePointCollection(APZSpatialFilter* filter, double fraction) {
   return guarded("APZQuery::CreatePointCollection", nullptr, [&]() -> IPZPointCollection* {
     // A query whose host has not counted it yet must not die with its first collection.
-    return state_ ? new ProjectPointCollection(cloud(), filter, fraction, RefCount() > 0 ? this : nullptr) : nullptr;
+    return state_ ? new ProjectPointCollection(cloud(), filter, fraction, RefCount() > 0 ? this : nullptr, getPath())
+                  : nullptr;
   });
 }
 

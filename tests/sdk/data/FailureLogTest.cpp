@@ -163,6 +163,16 @@ TEST_F(FailureLog, EveryOpenButASoundOneTellsWhatToFixInOneLine) {
   }
   expectOneLine(hosted, elsewhere, {"host's file protocol"});
 
+  // Each view state keeps a status for each scan and region, and these are a few too many.
+  std::string layers, viewStates;
+  for (int i = 0; i < 2999; ++i) layers += layerXml(std::to_string(i), i + 1, true, {});
+  for (int i = 0; i < 700; ++i) viewStates += "<ViewState/>";
+  const std::wstring crowded = writeProject(folder / L"crowded.pzp", scanXml("g", "good.pzs"),
+                                            segmentListXml(layers) + tag("ViewStates", viewStates));
+  const NewLogLines limited;
+  EXPECT_EQ(Data(new IPZData(crowded.c_str()))->getOpenCode(), Failed);
+  expectOneLine(limited, crowded, {"700 view states", "3000 scans and regions", "2097152"});
+
   const NewLogLines sound;
   EXPECT_TRUE(Data(new IPZData(project(L"sound.pzp", scanXml("g", "good.pzs")).c_str()))->isOpen());
   EXPECT_THAT(sound.get(), IsEmpty());
@@ -248,18 +258,30 @@ TEST_F(FailureLog, AFalseAnswerOfARequestATraversalAFitOrACommitSaysWhyInOneLine
   expectOneLine(log, gone, {"does not exist"});
 }
 
-TEST_F(FailureLog, ACommitThatCannotWriteSaysWhereAndWhy) {
+TEST_F(FailureLog, ACommitSaysWhyItAnswersFalse) {
   const std::wstring scan = Cloud::random(900, {{0, 0, 0}, {12.2, 4, 4}}).write(folder / L"edited.pzs");
   const Data data = new IPZData(scan.c_str());
-  const std::unique_ptr<IPZPointCollection> points(
-      PZAutoPtr<APZQuery>(data->createQuery())->CreatePointCollection(nullptr, 1));
+  const auto collect = [&] {
+    return std::unique_ptr<IPZPointCollection>(
+        PZAutoPtr<APZQuery>(data->createQuery())->CreatePointCollection(nullptr, 1));
+  };
+
+  const auto emptied = collect();
+  while (emptied->MoveNext()) emptied->GetCurrentPoint()->SetFiltered(true);
+  const NewLogLines allRemoved;
+  EXPECT_FALSE(emptied->Commit());
+  expectOneLine(allRemoved, scan, {"every edit is written", "no point"});
+
+  writeFile(scan, readFile(Cloud::random(900, {{0, 0, 0}, {12.2, 4, 4}}).write(folder / L"again.pzs")));
+  const Data again = new IPZData(scan.c_str());
+  const auto points =
+      std::unique_ptr<IPZPointCollection>(PZAutoPtr<APZQuery>(again->createQuery())->CreatePointCollection(nullptr, 1));
   ASSERT_TRUE(points->MoveNext());
   points->GetCurrentPoint()->SetColor({1, 2, 3, 4});
   std::filesystem::remove(nativePath(scan));
-
-  const NewLogLines log;
+  const NewLogLines unwritten;
   EXPECT_FALSE(points->Commit());
-  expectOneLine(log, scan, {"cannot be opened for writing"});
+  expectOneLine(unwritten, scan, {"cannot be opened for writing"});
 }
 
 }  // namespace
