@@ -33,8 +33,8 @@ class PZLog {
 /// Writes "`operation` failed: `cause`" to the process's log.
 void logFailure(std::string_view operation, std::string_view cause) noexcept;
 
-/// Text from a file or a host as a log line may hold it: in quotes, and cut after `MaxQuoted` characters, so that a
-/// line names a fault without carrying the content.
+/// Text from a file or a host as a log line may hold it: in quotes, and cut after `MaxQuoted` bytes at the start of a
+/// character, so that a line names a fault without carrying the content.
 constexpr size_t MaxQuoted = 40;
 std::string excerpt(std::string_view text);
 std::string excerpt(std::wstring_view text);
