@@ -157,7 +157,9 @@ Result listEntries(zip_t* archive, std::vector<Entry>& entries, const Cause& cau
       return cause(Result::Damaged, "its entry number " + std::to_string(index + 1) + " is damaged");
     }
     if (status.size > allowance) {
-      return cause.entry(Result::Refused, status.name, "would take the unpacked size past the limit of 4 GiB");
+      return cause.entry(
+          Result::Refused, status.name,
+          "would take the unpacked size past the limit of " + std::to_string(MaxUnpackedBytes >> 30) + " GiB");
     }
     const std::optional<fs::path> path = pathInsideFolder(status.name);
     if (!path) return cause.entry(Result::Damaged, status.name, "names a place outside the folder it unpacks to");
