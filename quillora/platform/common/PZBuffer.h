@@ -121,6 +121,8 @@ class PZBuffer {
   }
 
  private:
+  // A buffer of pointers, such as a query's filters, holds the pointers themselves.
+  // NOLINTNEXTLINE(bugprone-sizeof-expression)
   static T* allocate(unsigned count) { return static_cast<T*>(Memory::allocate(sizeof(T) * count)); }
 
   PZBuffer copyWithCapacity(unsigned capacity) const {
