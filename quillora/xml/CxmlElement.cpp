@@ -2,7 +2,20 @@
 #include <quillora/xml/CxmlMembers.h>
 #include <quillora/xml/CxmlWriter.h>
 
+#include <algorithm>
+
 namespace Kestrava::Brimvale::Xml {
+
+size_t HeapBlockBytes(size_t size) {
+  // The allocator adds a header of one word, rounds up to 16 bytes and hands out no less than 32.
+  constexpr size_t Header = sizeof(size_t), Granule = 16, Smallest = 32;
+  return size == 0 ? 0 : std::max(Smallest, (size + Header + Granule - 1) / Granule * Granule);
+}
+
+size_t HeapBytesOf(const std::wstring& text) {
+  const size_t inPlace = std::wstring().capacity();
+  return text.capacity() > inPlace ? HeapBlockBytes((text.capacity() + 1) * sizeof(wchar_t)) : 0;
+}
 
 CxmlElement::CxmlElement() = default;
 CxmlElement::CxmlElement(std::wstring tag) : genericTag_(std::move(tag)) {}
@@ -18,17 +31,24 @@ bool CxmlElement::HasText() const { return !text_.empty(); }
 
 void CxmlElement::WriteText(CxmlWriter& writer) const { writer.WriteString(text_); }
 
-void CxmlElement::AppendText(const std::wstring& piece) {
+void CxmlElement::AppendText(std::wstring piece) {
   constexpr size_t LineLength = 80;
-  size_t column = 0;
+  size_t column = 0, length = 0;
   bool inWord = false;
+  // Each character gives one or none, so the cleaned text overwrites only what has been read.
   for (const wchar_t c : piece) {
     const bool isSpace = c == L' ' || c == L'\t' || c == L'\n';
     if (isSpace && !inWord) continue;
     inWord = !isSpace;
     const bool endsLine = isSpace && column >= LineLength;
-    text_ += endsLine ? L'\n' : isSpace ? L' ' : c;
+    piece[length++] = endsLine ? L'\n' : isSpace ? L' ' : c;
     column = endsLine ? 0 : column + 1;
+  }
+  piece.resize(length);
+  if (text_.empty()) {
+    text_ = std::move(piece);
+  } else {
+    text_ += piece;
   }
 }
 
@@ -70,6 +90,17 @@ CxmlField* CxmlElement::FindField(std::wstring_view attributeName) const {
     if (field.GetName() == attributeName) return &field;
   }
   return nullptr;
+}
+
+size_t CxmlElement::GetHeapBytes() const {
+  const CxmlClass* ownClass = GetClass();
+  size_t bytes = HeapBlockBytes(ownClass ? ownClass->size : sizeof(CxmlElement)) + HeapBytesOf(genericTag_) +
+                 HeapBytesOf(text_) + HeapBlockBytes(attributes_.capacity() * sizeof(attributes_[0]));
+  for (const auto& attribute : attributes_) {
+    bytes += HeapBlockBytes(sizeof(CxmlAttribute)) + HeapBytesOf(attribute->name) + HeapBytesOf(attribute->value);
+  }
+  for (const CxmlField& field : fields_) bytes += field.GetHeapBytes();
+  return bytes;
 }
 
 bool CxmlElement::DefaultWhenSlotsAre() const {

@@ -15,6 +15,12 @@ class CxmlElement;
 class CxmlField;
 class CxmlWriter;
 
+/// What the heap takes for a block of `size` bytes, with its header and rounding; nothing for none.
+size_t HeapBlockBytes(size_t size);
+
+/// The heap block of a string; nothing while the string holds its characters itself.
+size_t HeapBytesOf(const std::wstring& text);
+
 /// An attribute that no typed field took.
 struct CxmlAttribute {
   std::wstring name;
@@ -75,8 +81,8 @@ class CxmlElement {
   virtual void WriteText(CxmlWriter& writer) const;
 
   /// Drops the piece's leading white space and turns every other run of it into a blank, or into a line feed once a
-  /// line holds 80 characters.
-  virtual void AppendText(const std::wstring& piece);
+  /// line holds 80 characters. The piece is cleaned in place and kept, so a long text is never held twice.
+  virtual void AppendText(std::wstring piece);
 
   /// Null for a generic element.
   virtual const CxmlClass* GetClass() const;
@@ -104,6 +110,10 @@ class CxmlElement {
 
   /// Null when the class has no field for this attribute.
   CxmlField* FindField(std::wstring_view attributeName) const;
+
+  /// The heap that the element takes for itself: its own block, its strings and its kept attributes. Its children and
+  /// the lists of them are not counted. A class that keeps more of its own adds that.
+  virtual size_t GetHeapBytes() const;
 
  protected:
   CxmlElement();

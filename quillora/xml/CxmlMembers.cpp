@@ -5,7 +5,7 @@
 namespace Kestrava::Brimvale::Xml {
 namespace {
 
-void read(const std::wstring& text, CxmlTranscoder&, std::wstring& value) { value = text; }
+void read(std::wstring& text, CxmlTranscoder&, std::wstring& value) { value = std::move(text); }
 void read(const std::wstring& text, CxmlTranscoder&, double& value) { value = CxmlTranscoder::ToDouble(text); }
 void read(const std::wstring& text, CxmlTranscoder&, int& value) { value = CxmlTranscoder::ToInt(text); }
 void read(const std::wstring& text, CxmlTranscoder&, bool& value) { value = CxmlTranscoder::ToBool(text); }
@@ -81,8 +81,19 @@ template <class Type>
 CxmlValue<Type>::~CxmlValue() = default;
 
 template <class Type>
-void CxmlValue<Type>::Read(const std::wstring& text, CxmlTranscoder& transcoder) {
+void CxmlValue<Type>::Read(std::wstring text, CxmlTranscoder& transcoder) {
   read(text, transcoder, value);
+}
+
+template <class Type>
+size_t CxmlValue<Type>::GetHeapBytes() const {
+  if constexpr (std::is_same_v<Type, std::wstring>) {
+    return HeapBytesOf(value);
+  } else if constexpr (std::is_same_v<Type, CxmlIndexList>) {
+    return HeapBlockBytes(value.capacity() * sizeof(value[0]));
+  } else {
+    return 0;
+  }
 }
 
 template <class Type>
@@ -106,7 +117,7 @@ CxmlEnumValue::CxmlEnumValue(CxmlElement& owner, std::wstring_view name, const C
                              int initial, CxmlWriteRule rule)
     : CxmlField(owner, name, rule), value(initial), initial_(initial), enumeration_(enumeration) {}
 
-void CxmlEnumValue::Read(const std::wstring& text, CxmlTranscoder&) { value = enumeration_.Parse(text); }
+void CxmlEnumValue::Read(std::wstring text, CxmlTranscoder&) { value = enumeration_.Parse(text); }
 
 void CxmlEnumValue::WriteValue(CxmlWriter& writer, const CxmlWriteRule&) const {
   writer.WriteAttribute(GetName(), enumeration_.Format(value));

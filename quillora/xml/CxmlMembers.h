@@ -161,7 +161,11 @@ class CxmlField {
 
   std::wstring_view GetName() const { return name_; }
 
-  virtual void Read(const std::wstring& text, CxmlTranscoder& transcoder) = 0;
+  /// Takes the value from the text, which it may move from.
+  virtual void Read(std::wstring text, CxmlTranscoder& transcoder) = 0;
+
+  /// The heap that the value takes.
+  virtual size_t GetHeapBytes() const { return 0; }
 
   /// Whether the value differs from its default. A NaN always does.
   virtual bool IsChanged() const = 0;
@@ -192,7 +196,8 @@ class CxmlValue final : public CxmlField {
   CxmlValue(CxmlElement& owner, std::wstring_view name, Initial initial, CxmlWriteRule rule = {});
   ~CxmlValue();
 
-  void Read(const std::wstring& text, CxmlTranscoder& transcoder) override;
+  void Read(std::wstring text, CxmlTranscoder& transcoder) override;
+  size_t GetHeapBytes() const override;
   bool IsChanged() const override;
 
   Type value;
@@ -215,7 +220,7 @@ class CxmlEnumValue final : public CxmlField {
   CxmlEnumValue(CxmlElement& owner, std::wstring_view name, const CxmlEnumeration& enumeration, int initial = 0,
                 CxmlWriteRule rule = {});
 
-  void Read(const std::wstring& text, CxmlTranscoder& transcoder) override;
+  void Read(std::wstring text, CxmlTranscoder& transcoder) override;
   bool IsChanged() const override { return value != initial_; }
   const CxmlEnumeration& GetEnumeration() const { return enumeration_; }
 

@@ -16,7 +16,8 @@ class CxmlParser : public CxmlTranscoder {
   /// More attributes on one tag are an error: Xerces compares each with all those before it.
   static constexpr size_t MaxAttributes = 256;
 
-  /// A parse fails when its tree would take more memory than about this.
+  /// A parse fails when its tree, with what Xerces and the parser hold of the document while they read it, would take
+  /// more heap than this.
   static constexpr size_t MaxTreeBytes = size_t{1} << 30;
 
   /// Xerces holds a whole comment or attribute value in memory, several times its size, before it reports anything.

@@ -30,7 +30,7 @@ CxmlElement* CxmlSchemaParser::CreateElement(std::unique_ptr<CxmlElement> read, 
   for (int i = 0; i < read->GetAttributeCount(); ++i) {
     CxmlAttribute& attribute = *read->GetAttributeAt(i);
     if (CxmlField* field = element->FindField(attribute.name)) {
-      field->Read(attribute.value, *this);
+      field->Read(std::move(attribute.value), *this);
     } else {
       element->AddAttribute(std::move(attribute));
     }

@@ -8,8 +8,11 @@
 #include <xercesc/sax/AttributeList.hpp>
 #include <xercesc/sax/InputSource.hpp>
 #include <xercesc/util/BinInputStream.hpp>
+#include <xercesc/util/XMLString.hpp>
 #include <xercesc/util/XMLUni.hpp>
 
+#include <cstddef>
+#include <functional>
 #include <stdexcept>
 
 namespace Kestrava::Brimvale::Xml {
@@ -24,32 +27,48 @@ struct XercesLifetime {
 };
 
 /// Xerces keeps a few blocks of memory for each distinct tag name and for each attribute of the tag that it is reading.
-/// Their number gives away a flood of either, long before a handler hears of it.
+/// Their number gives away a flood of either, long before a handler hears of it. Their bytes count against the budget
+/// of the parse.
 class CountedMemory final : public MemoryManager {
  public:
+  explicit CountedMemory(size_t& bytes) : bytes_(bytes) {}
+
   bool isFlooded() const { return blockCount_ > MaxBlocks; }
 
   MemoryManager* getExceptionMemoryManager() override { return XMLPlatformUtils::fgMemoryManager; }
 
   void* allocate(XMLSize_t size) override {
+    auto* block = static_cast<std::byte*>(XMLPlatformUtils::fgMemoryManager->allocate(size + Header));
+    *reinterpret_cast<XMLSize_t*>(block) = size;
     ++blockCount_;
-    return XMLPlatformUtils::fgMemoryManager->allocate(size);
+    bytes_ += HeapBlockBytes(size + Header);
+    return block + Header;
   }
 
   void deallocate(void* block) override {
-    if (block) --blockCount_;
-    XMLPlatformUtils::fgMemoryManager->deallocate(block);
+    if (!block) return;
+    std::byte* start = static_cast<std::byte*>(block) - Header;
+    --blockCount_;
+    bytes_ -= HeapBlockBytes(*reinterpret_cast<XMLSize_t*>(start) + Header);
+    XMLPlatformUtils::fgMemoryManager->deallocate(start);
   }
 
  private:
   static constexpr int64_t MaxBlocks = 50'000;
 
+  /// Keeps the size of a block before it, and the block aligned as the allocator's own.
+  static constexpr size_t Header = alignof(std::max_align_t);
+
+  size_t& bytes_;
   int64_t blockCount_ = 0;
 };
 
+using BudgetCheck = std::function<void()>;
+
 class FileStream final : public BinInputStream {
  public:
-  FileStream(const FileReader& file, const CountedMemory& memory) : file_(file), memory_(memory) {}
+  FileStream(const FileReader& file, const CountedMemory& memory, const BudgetCheck& checkBudget)
+      : file_(file), memory_(memory), checkBudget_(checkBudget) {}
 
   XMLFilePos curPos() const override { return position_; }
   const XMLCh* getContentType() const override { return nullptr; }
@@ -58,6 +77,7 @@ class FileStream final : public BinInputStream {
     const size_t count = std::min<uint64_t>(capacity, file_.size() - position_);
     if (position_ > CxmlParser::MaxFileBytes) throw std::length_error("the file is too large");
     if (memory_.isFlooded()) throw std::length_error("the file has too many distinct names");
+    checkBudget_();
     unreadable_ = unreadable_ || !file_.read(position_, target, count);
 
     // Xerces leaks when the first read throws, and an empty document is an error as well.
@@ -70,6 +90,7 @@ class FileStream final : public BinInputStream {
  private:
   const FileReader& file_;
   const CountedMemory& memory_;
+  const BudgetCheck& checkBudget_;
   uint64_t position_ = 0;
   bool unreadable_ = false;
 };
@@ -77,13 +98,16 @@ class FileStream final : public BinInputStream {
 /// Given a path, Xerces would also take it for an address and fetch that.
 class FileSource final : public InputSource {
  public:
-  FileSource(const std::wstring& path, const CountedMemory& memory)
-      : InputSource(u"document"), file_(path), memory_(memory) {}
-  BinInputStream* makeStream() const override { return file_.isOpen() ? new FileStream(file_, memory_) : nullptr; }
+  FileSource(const std::wstring& path, const CountedMemory& memory, BudgetCheck checkBudget)
+      : InputSource(u"document"), file_(path), memory_(memory), checkBudget_(std::move(checkBudget)) {}
+  BinInputStream* makeStream() const override {
+    return file_.isOpen() ? new FileStream(file_, memory_, checkBudget_) : nullptr;
+  }
 
  private:
   FileReader file_;
   const CountedMemory& memory_;
+  BudgetCheck checkBudget_;
 };
 
 std::wstring widen(std::u16string_view text) {
@@ -123,7 +147,7 @@ bool CxrsParser::Parse(const std::wstring& path) {
 void CxrsParser::Run(const std::wstring& path) {
   static const XercesLifetime xerces;
 
-  CountedMemory memory;
+  CountedMemory memory(libraryBytes_);
   SAXParser parser(nullptr, &memory);
 
   // The well-formedness scanner skips the DOCTYPE, so no entity is ever declared, expanded or fetched.
@@ -132,7 +156,7 @@ void CxrsParser::Run(const std::wstring& path) {
   parser.setDisableDefaultEntityResolution(true);
   parser.setDocumentHandler(this);
   parser.setErrorHandler(this);
-  parser.parse(FileSource(path, memory));
+  parser.parse(FileSource(path, memory, [this] { Hold(0); }));
 }
 
 void CxrsParser::Fail(const std::wstring& message) {
@@ -158,18 +182,25 @@ void CxrsParser::startElement(const XMLCh* name, AttributeList& attributes) {
   if (attributes.getLength() > CxmlParser::MaxAttributes) throw std::length_error("a tag has too many attributes");
   FlushText();
 
-  auto read = std::make_unique<CxmlElement>(widen(name));
-  size_t characterCount = read->GetTag().size();
+  // The tag is widened while Xerces still holds it.
+  size_t characterCount = XMLString::stringLen(name);
   for (XMLSize_t i = 0; i < attributes.getLength(); ++i) {
-    const CxmlAttribute* attribute = read->AddAttribute(widen(attributes.getName(i)), widen(attributes.getValue(i)));
-    characterCount += attribute->name.size() + attribute->value.size();
+    characterCount += XMLString::stringLen(attributes.getName(i)) + XMLString::stringLen(attributes.getValue(i));
+  }
+  Hold((characterCount + 2 * attributes.getLength() + 1) * sizeof(wchar_t));
+
+  auto read = std::make_unique<CxmlElement>(widen(name));
+  for (XMLSize_t i = 0; i < attributes.getLength(); ++i) {
+    read->AddAttribute(widen(attributes.getName(i)), widen(attributes.getValue(i)));
   }
 
-  CxmlElement* element = owner_.CreateElement(std::move(read), Innermost());
+  // Each child also takes a place in its parent's list of children and in a typed list. Each list has room for up to
+  // twice its children, and while it grows it briefly holds its old room as well.
+  constexpr size_t PlacesInParent = 2 * 3 * sizeof(CxmlElement*);
+  CxmlElement* parent = Innermost();
+  CxmlElement* element = owner_.CreateElement(std::move(read), parent);
   open_.push_back(element);
-  if (!element) return;
-  Charge((element->GetClass() ? element->GetClass()->size : sizeof(CxmlElement)) +
-         element->GetAttributeCount() * sizeof(CxmlAttribute) + characterCount * sizeof(wchar_t));
+  if (element) Charge(element->GetHeapBytes() + (parent ? PlacesInParent : 0));
 }
 
 void CxrsParser::endElement(const XMLCh*) {
@@ -179,19 +210,34 @@ void CxrsParser::endElement(const XMLCh*) {
 
 void CxrsParser::characters(const XMLCh* text, XMLSize_t length) {
   if (!Innermost()) return;
-  Charge(length * (sizeof(XMLCh) + sizeof(wchar_t)));
+  // Growing, the pending text briefly holds its old characters and room for at least twice as many.
+  const size_t needed = pendingText_.size() + length;
+  if (needed > pendingText_.capacity()) Hold(std::max(needed, 2 * pendingText_.capacity()) * sizeof(char16_t));
   pendingText_.append(text, length);
 }
 
 void CxrsParser::FlushText() {
   if (pendingText_.empty()) return;
-  Innermost()->AppendText(widen(pendingText_));
-  pendingText_.clear();
+  Hold(pendingText_.size() * sizeof(wchar_t));
+  std::wstring piece = widen(pendingText_);
+  std::u16string().swap(pendingText_);
+
+  CxmlElement& element = *Innermost();
+  const size_t before = element.GetHeapBytes();
+  element.AppendText(std::move(piece));
+  Charge(element.GetHeapBytes() - std::min(before, element.GetHeapBytes()));
 }
 
 void CxrsParser::Charge(size_t bytes) {
   treeBytes_ += bytes;
-  if (treeBytes_ > CxmlParser::MaxTreeBytes) throw std::length_error("the document is too large");
+  Hold(0);
+}
+
+void CxrsParser::Hold(size_t moreBytes) const {
+  const size_t pendingBytes = pendingText_.capacity() * sizeof(char16_t);
+  if (treeBytes_ + libraryBytes_ + pendingBytes + moreBytes > CxmlParser::MaxTreeBytes) {
+    throw std::length_error("the document is too large");
+  }
 }
 
 void CxrsParser::warning(const SAXParseException& exception) {

@@ -28,6 +28,7 @@ class CxrsParser final : public xercesc::HandlerBase {
   void Note(const std::wstring& message, const xercesc::SAXParseException* place = nullptr);
   void FlushText();
   void Charge(size_t bytes);
+  void Hold(size_t moreBytes) const;
   CxmlElement* Innermost() const { return open_.empty() ? nullptr : open_.back(); }
 
   CxmlParser& owner_;
@@ -35,7 +36,11 @@ class CxrsParser final : public xercesc::HandlerBase {
 
   /// Xerces splits text at references, comments and buffer ends, even inside a number; it is joined here.
   std::u16string pendingText_;
+
+  /// The heap of the tree, and that of Xerces, which holds a whole tag, comment or section before it reports it.
+  /// Together with what is being read they keep to the budget.
   size_t treeBytes_ = 0;
+  size_t libraryBytes_ = 0;
   int errorCount_ = 0;
 };
 

@@ -6,7 +6,12 @@
 
 namespace Kestrava::Brimvale::Scene {
 
-void CqtmlFunc::AppendText(const std::wstring& piece) {
+size_t CqtmlFunc::GetHeapBytes() const {
+  return CxmlElement::GetHeapBytes() + HeapBlockBytes(values_.capacity() * sizeof(double)) +
+         HeapBlockBytes(rowStarts_.capacity() * sizeof(unsigned));
+}
+
+void CqtmlFunc::AppendText(std::wstring piece) {
   if (GetDim() <= 0) return;
   const size_t rowLength = GetDim();
   size_t end = values_.size();

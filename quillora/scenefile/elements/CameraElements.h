@@ -64,7 +64,8 @@ class CqtmlFunc final : public CxmlElement {
   bool IsDefault() const override { return DefaultWhenUnchanged() && !HasText(); }
   bool HasText() const override { return !values_.empty(); }
   void WriteText(CxmlWriter& writer) const override;
-  void AppendText(const std::wstring& piece) override;
+  void AppendText(std::wstring piece) override;
+  size_t GetHeapBytes() const override;
 
   int GetRowCount() const { return static_cast<int>(rowStarts_.size()); }
 

@@ -4,7 +4,11 @@
 
 namespace Kestrava::Brimvale::Scene {
 
-void CqtmlLookupTable::AppendText(const std::wstring& piece) { CxmlTranscoder::ParseByteList(piece, values_); }
+size_t CqtmlLookupTable::GetHeapBytes() const {
+  return CxmlElement::GetHeapBytes() + HeapBlockBytes(values_.capacity());
+}
+
+void CqtmlLookupTable::AppendText(std::wstring piece) { CxmlTranscoder::ParseByteList(piece, values_); }
 
 void CqtmlLookupTable::WriteText(CxmlWriter& writer) const {
   constexpr size_t ValuesPerLine = 16;

@@ -33,7 +33,8 @@ class CqtmlLookupTable final : public CxmlElement {
   bool IsDefault() const override { return DefaultWhenUnchanged() && !HasText(); }
   bool HasText() const override { return !values_.empty(); }
   void WriteText(CxmlWriter& writer) const override;
-  void AppendText(const std::wstring& piece) override;
+  void AppendText(std::wstring piece) override;
+  size_t GetHeapBytes() const override;
 
   const std::vector<unsigned char>& GetValues() const { return values_; }
 

@@ -3,7 +3,11 @@
 
 namespace Kestrava::Brimvale::Scene {
 
-void CqtmlBinaryObject::AppendText(const std::wstring& piece) {
+size_t CqtmlBinaryObject::GetHeapBytes() const {
+  return CxmlElement::GetHeapBytes() + HeapBlockBytes(data_.capacity());
+}
+
+void CqtmlBinaryObject::AppendText(std::wstring piece) {
   for (const wchar_t character : piece) decoder_.add(character, data_);
 }
 

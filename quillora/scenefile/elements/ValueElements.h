@@ -44,7 +44,8 @@ class CqtmlBinaryObject final : public CxmlElement {
   bool IsDefault() const override { return data_.empty() || GetS() == 0; }
   bool HasText() const override { return !data_.empty(); }
   void WriteText(CxmlWriter& writer) const override;
-  void AppendText(const std::wstring& piece) override;
+  void AppendText(std::wstring piece) override;
+  size_t GetHeapBytes() const override;
 
   const std::vector<unsigned char>& GetData() const { return data_; }
 
