@@ -6,8 +6,9 @@
 #include <strings.h>
 #include <tinyxml.h>
 
+#include <algorithm>
 #include <charconv>
-#include <optional>
+#include <cstring>
 
 namespace Kestrava::Brimvale::Project {
 namespace {
@@ -19,6 +20,10 @@ constexpr size_t MaxNodes = CxmlParser::MaxTreeBytes / 250;
 
 /// TinyXML garbles character references, so it sees bytes that no UTF-8 text has in their place.
 constexpr std::pair<std::string_view, std::string_view> Masks[] = {{"&#", "\xFF\x7F"}, {"&amp;#", "\xFE\x7F"}};
+constexpr const char* MaskStarts = "\xFF\xFE";
+
+/// Bytes past the end of the text, so that TinyXML stops there whatever the text ends with.
+constexpr size_t Padding = 4;
 
 size_t endOf(std::string_view text, std::string_view closer, size_t from) {
   const size_t at = text.find(closer, from);
@@ -112,40 +117,184 @@ void renameOldAttributes(TiXmlDocument& document) {
   }
 }
 
-class Printer final : public TiXmlPrinter {
- public:
-  /// Indenting would multiply the size of a deeply nested file.
-  Printer() { SetIndent(""); }
-
-  using TiXmlPrinter::Visit;
-  bool Visit(const TiXmlComment& comment) override {
-    std::string text = comment.Value();
-    PZStringUtils::replaceAll(text, " -- ", " ; ");
-    return TiXmlPrinter::Visit(TiXmlComment(text.c_str()));
+/// Replaces in the text itself, without a second copy of it. The replacement must be no longer than what it replaces.
+void replaceInPlace(std::string& text, std::string_view search, std::string_view replacement) {
+  size_t at = text.find(search), length = at;
+  while (at != NoEnd) {
+    length += replacement.copy(text.data() + length, replacement.size());
+    const size_t from = at + search.size();
+    at = text.find(search, from);
+    const size_t kept = (at == NoEnd ? text.size() : at) - from;
+    std::memmove(text.data() + length, text.data() + from, kept);
+    length += kept;
   }
+  text.resize(std::min(length, text.size()));
+}
+
+void replaceInComments(TiXmlNode& parent) {
+  for (TiXmlNode* node = parent.FirstChild(); node; node = node->NextSibling()) {
+    if (TiXmlComment* comment = node->ToComment(); comment && comment->ValueStr().find(" -- ") != NoEnd) {
+      std::string text = comment->ValueStr();
+      replaceInPlace(text, " -- ", " ; ");
+      comment->SetValue(text);
+    }
+    replaceInComments(*node);
+  }
+}
+
+/// Writes the printed text in portions, with what the masks hide in their place.
+class UnmaskingWriter {
+ public:
+  explicit UnmaskingWriter(const std::wstring& path) : file_(path) {}
+
+  void write(std::string_view text) {
+    for (size_t at; (at = text.find_first_of(MaskStarts)) != NoEnd;) {
+      const auto masked = [&](const auto& pair) { return text.substr(at).starts_with(pair.second); };
+      const auto* mask = std::ranges::find_if(Masks, masked);
+      writeAsIs(text.substr(0, at));
+      writeAsIs(mask == std::end(Masks) ? text.substr(at, 1) : mask->first);
+      text.remove_prefix(at + (mask == std::end(Masks) ? 1 : mask->second.size()));
+    }
+    writeAsIs(text);
+  }
+
+  /// A long piece goes out as it is, so that it is never copied whole.
+  void writeAsIs(std::string_view piece) {
+    if (portion_.size() + piece.size() > PortionBytes) flush();
+    if (piece.size() < PortionBytes) {
+      portion_ += piece;
+    } else {
+      file_.write(written_, piece.data(), piece.size());
+      written_ += piece.size();
+    }
+  }
+
+  bool publish() {
+    flush();
+    return file_.publish();
+  }
+
+ private:
+  static constexpr size_t PortionBytes = size_t{1} << 20;
+
+  void flush() {
+    file_.write(written_, portion_.data(), portion_.size());
+    written_ += portion_.size();
+    portion_.clear();
+  }
+
+  FileReplacer file_;
+  std::string portion_;
+  uint64_t written_ = 0;
 };
 
-std::optional<std::string> normalized(std::string text) {
+/// Prints as TinyXML's own printer does without indenting, which would multiply the size of a deeply nested file, but
+/// straight into the file: only the value being printed is ever copied.
+class StreamingPrinter final : public TiXmlVisitor {
+ public:
+  explicit StreamingPrinter(UnmaskingWriter& writer) : writer_(writer) {}
+
+  bool VisitEnter(const TiXmlElement& element, const TiXmlAttribute* attribute) override {
+    writer_.write("<");
+    writer_.write(element.ValueStr());
+    for (; attribute; attribute = attribute->Next()) {
+      const char quote = attribute->ValueStr().find('"') == NoEnd ? '"' : '\'';
+      writer_.write(" ");
+      writer_.write(encoded(attribute->NameTStr()));
+      writer_.write("=");
+      writer_.write({&quote, 1});
+      writer_.write(encoded(attribute->ValueStr()));
+      writer_.write({&quote, 1});
+    }
+    const TiXmlNode* child = element.FirstChild();
+    if (!child) {
+      writer_.write(" />\n");
+      return true;
+    }
+    writer_.write(">");
+    isSimpleText_ = child->ToText() && element.LastChild() == child && !child->ToText()->CDATA();
+    if (!isSimpleText_) writer_.write("\n");
+    return true;
+  }
+
+  bool VisitExit(const TiXmlElement& element) override {
+    if (!element.FirstChild()) return true;
+    isSimpleText_ = false;
+    writer_.write("</");
+    writer_.write(element.ValueStr());
+    writer_.write(">\n");
+    return true;
+  }
+
+  bool Visit(const TiXmlText& text) override {
+    if (text.CDATA()) {
+      writer_.write("<![CDATA[");
+      writer_.write(text.ValueStr());
+      writer_.write("]]>\n");
+    } else {
+      writer_.write(encoded(text.ValueStr()));
+      if (!isSimpleText_) writer_.write("\n");
+    }
+    return true;
+  }
+
+  bool Visit(const TiXmlDeclaration& declaration) override {
+    std::string printed;
+    declaration.Print(nullptr, 0, &printed);
+    writer_.write(printed + "\n");
+    return true;
+  }
+
+  bool Visit(const TiXmlComment& comment) override {
+    writer_.write("<!--");
+    writer_.write(comment.ValueStr());
+    writer_.write("-->\n");
+    return true;
+  }
+
+  bool Visit(const TiXmlUnknown& unknown) override {
+    writer_.write("<");
+    writer_.write(unknown.ValueStr());
+    writer_.write(">\n");
+    return true;
+  }
+
+ private:
+  static std::string encoded(const std::string& text) {
+    std::string result;
+    TiXmlBase::EncodeString(text, &result);
+    return result;
+  }
+
+  UnmaskingWriter& writer_;
+  bool isSimpleText_ = false;
+};
+
+/// Each stage lets go of its copy of the document before the next makes its own: the text once TinyXML holds the
+/// document, and the document once it is printed. False when the file cannot be written; a text that TinyXML cannot
+/// take apart is left as it is.
+bool normalize(std::string text, const std::wstring& path) {
   text.erase(std::min(text.find('\0'), text.size()));
-  PZStringUtils::replaceAll(text, "\r\n", "\n");
+  replaceInPlace(text, "\r\n", "\n");
   const std::string prolog = takeProlog(text);
-  for (const auto& [plain, mask] : Masks) PZStringUtils::replaceAll(text, plain, mask);
-  if (!isSafeToLoad(text)) return std::nullopt;
+  for (const auto& [plain, mask] : Masks) replaceInPlace(text, plain, mask);
+  if (!isSafeToLoad(text)) return true;
 
   // Taken as single bytes and padded, a text that ends inside a UTF-8 sequence cannot lead TinyXML past its end.
-  text.append(4, '\0');
+  text.append(Padding, '\0');
   TiXmlDocument document;
   document.SetTabSize(0);
   document.Parse(text.c_str(), nullptr, TIXML_ENCODING_LEGACY);
-  if (document.Error() || !document.RootElement()) return std::nullopt;
+  std::string().swap(text);
+  if (document.Error() || !document.RootElement()) return true;
   renameOldAttributes(document);
+  replaceInComments(document);
 
-  Printer printer;
+  UnmaskingWriter writer(path);
+  writer.writeAsIs(prolog);
+  StreamingPrinter printer(writer);
   document.Accept(&printer);
-  text = printer.CStr();
-  for (const auto& [plain, mask] : Masks) PZStringUtils::replaceAll(text, mask, plain);
-
-  return prolog + text;
+  return writer.publish();
 }
 
 }  // namespace
@@ -153,14 +302,11 @@ std::optional<std::string> normalized(std::string text) {
 bool normalizeXml(const std::wstring& path) {
   const FileReader file(path);
   if (file.size() > CxmlParser::MaxFileBytes) return true;
-  std::string text(file.size(), '\0');
+  std::string text;
+  text.reserve(file.size() + Padding);
+  text.resize(file.size());
   if (!file.isOpen() || !file.read(0, text.data(), text.size())) return false;
-
-  const std::optional<std::string> rewritten = normalized(std::move(text));
-  if (!rewritten) return true;
-  FileReplacer replacer(path);
-  replacer.write(0, rewritten->data(), rewritten->size());
-  return replacer.publish();
+  return normalize(std::move(text), path);
 }
 
 }  // namespace Kestrava::Brimvale::Project
