@@ -20,7 +20,7 @@ namespace {
 
 /// A section that fails gives nothing, not even its sound entries.
 void readSection(auto&& reader, const auto* section, auto& records) {
-  if (reader.read(section) == PZCode::Ok) records = reader.getRecords();
+  if (reader.read(section) == PZCode::Ok) records = std::move(reader).getRecords();
 }
 
 void readOrigin(const auto* section, PZVector3d& origin) {
@@ -63,9 +63,13 @@ PZCode ProjectDocument::readVoxelTrees(PZProjectIO& io) {
   const PZCode code = reader.read(root ? root->GetVoxelTreeNodes() : nullptr);
   if (!allowsOpening(code)) return code;
 
+  // The records are moved, not copied: a record may hold long texts of the file.
+  std::vector<VoxelTreeNode> records = std::move(reader).getVoxelTrees();
+  std::vector<bool> isFirst(records.size());
   std::unordered_set<std::wstring_view> ids;
-  for (const VoxelTreeNode& record : reader.getVoxelTrees()) {
-    if (ids.insert(record.scanId).second) voxelTrees.push_back(record);
+  for (size_t i = 0; i < records.size(); ++i) isFirst[i] = ids.insert(records[i].scanId).second;
+  for (size_t i = 0; i < records.size(); ++i) {
+    if (isFirst[i]) voxelTrees.push_back(std::move(records[i]));
   }
   return code;
 }

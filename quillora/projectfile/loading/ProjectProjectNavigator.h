@@ -15,7 +15,8 @@ class ProjectProjectNavigator final : public ISerializable {
   /// Fails only when there is no section.
   PZCode read(const CpzpProjectNavigator* section);
 
-  const NavigatorRecords& getRecords() const { return records_; }
+  const NavigatorRecords& getRecords() const& { return records_; }
+  NavigatorRecords getRecords() && { return std::move(records_); }
 
  private:
   NavigatorRecords records_;

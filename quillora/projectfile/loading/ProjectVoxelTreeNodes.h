@@ -19,7 +19,8 @@ class ProjectVoxelTreeNodes final : public ISerializable {
   PZCode read(const CpzpVoxelTreeNodes* section);
 
   /// In the order of the file, with the missing scans and without those whose header is refused.
-  const std::vector<VoxelTreeNode>& getVoxelTrees() const { return records_; }
+  const std::vector<VoxelTreeNode>& getVoxelTrees() const& { return records_; }
+  std::vector<VoxelTreeNode> getVoxelTrees() && { return std::move(records_); }
 
  private:
   bool findFile(const CpzpVoxelTreeRunTime& element, VoxelTreeNode& record) const;

@@ -24,7 +24,8 @@ class ListReader : public ISerializable {
   PZCode read(const Section* section);
 
   /// In the order of the file.
-  const std::vector<Record>& getRecords() const { return records_; }
+  const std::vector<Record>& getRecords() const& { return records_; }
+  std::vector<Record> getRecords() && { return std::move(records_); }
 
  private:
   std::vector<Record> records_;

@@ -16,7 +16,8 @@ class ProjectMeasurements final : public ISerializable {
   /// Fails only when there is no section. An entry that lacks part of its geometry is left out, and the others stay.
   PZCode read(const CpzpMeasurements* section);
 
-  const MeasurementRecords& getRecords() const { return records_; }
+  const MeasurementRecords& getRecords() const& { return records_; }
+  MeasurementRecords getRecords() && { return std::move(records_); }
 
  private:
   void readNote(const CpzpQoNote& element);
