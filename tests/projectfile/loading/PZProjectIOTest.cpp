@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <csignal>
+#include <fstream>
 #include <mutex>
 #include <set>
 
@@ -72,6 +73,21 @@ std::set<std::wstring> namesIn(const std::wstring& folder) {
   std::set<std::wstring> names;
   for (const std::wstring& path : Filesystem::list(folder, false)) names.insert(Filesystem::filename(path));
   return names;
+}
+
+/// The growth of the peak resident size while `work` runs.
+size_t peakGrowthOf(const std::function<void()>& work) {
+  const auto statusLine = [](std::string_view name) {
+    std::ifstream status("/proc/self/status");
+    for (std::string line; std::getline(status, line);) {
+      if (line.starts_with(name)) return std::stoull(line.substr(name.size())) * 1024;
+    }
+    return 0ull;
+  };
+  std::ofstream("/proc/self/clear_refs") << "5";
+  const size_t before = statusLine("VmRSS:");
+  work();
+  return statusLine("VmHWM:") - before;
 }
 
 class ProjectArchive : public ProjectTest {
@@ -249,6 +265,35 @@ TEST_F(ProjectArchive, NormalisingChangesOldAttributesAndCommentsOnly) {
   EXPECT_STREQ(data->getScanInfo(0)->name, L"€ &#x41; ä<\"' ü\nnext");
   EXPECT_EQ(data->getWorldObject()->getDocument()->voxelTrees[0].color, PZVector4f(0.5, 0.25, 1, 1));
   EXPECT_EQ(data->getViewStateInfo(0)->up, PZVector3d(0, 2, 0));
+}
+
+// Below the size of the bench's goal, so that the test stays light: at this size the fixed costs of an open are a
+// larger share, and the bounds are those of what each stage must hold of the value.
+TEST_F(ProjectArchive, ALongValueIsNeverHeldInMoreCopiesThanTheStagesNeed) {
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+  GTEST_SKIP() << "a sanitizer holds freed memory for a while";
+#endif
+  constexpr size_t Bytes = 32 << 20;
+  const std::string words = repeated("lorem ipsum dolor\nsit amet ", Bytes / 27);
+  const struct {
+    const char* shape;
+    std::string scans, sections;
+    size_t bytesPerByte;
+  } cases[] = {
+      // Xerces holds the value twice in UTF-16 while the tree takes it in wide characters.
+      {"attribute", scanXml("a", "a.pzs", "<NodeName Value='" + words + "'/>"), "", 10},
+      // The text is gathered in UTF-16 and widened once.
+      {"text", "", "<Note>" + words + "</Note>", 8},
+      // TinyXML holds its copy while the file's text goes.
+      {"comment", "", "<!--" + words + "-->", 4},
+  };
+  for (const auto& [shape, scans, sections, bytesPerByte] : cases) {
+    writeProject(path, scans, sections);
+    PZCode code{};
+    const size_t growth = peakGrowthOf([&] { code = codeOf(path); });
+    EXPECT_TRUE(code == PZCode::Ok || code == PZCode::ScanFilesMissing) << shape;
+    EXPECT_LE(growth, bytesPerByte * Bytes) << shape << ": " << (growth >> 20) << " MiB";
+  }
 }
 
 TEST_F(ProjectArchive, OtherEncodingsSurvive) {
