@@ -63,13 +63,22 @@ PZCode ProjectDocument::readVoxelTrees(PZProjectIO& io) {
   const PZCode code = reader.read(root ? root->GetVoxelTreeNodes() : nullptr);
   if (!allowsOpening(code)) return code;
 
-  // The records are moved, not copied: a record may hold long texts of the file.
+  // The records are moved, and kept in the reader's own array: a record may hold long texts of the file, and there may
+  // be a great many of them.
   std::vector<VoxelTreeNode> records = std::move(reader).getVoxelTrees();
   std::vector<bool> isFirst(records.size());
   std::unordered_set<std::wstring_view> ids;
   for (size_t i = 0; i < records.size(); ++i) isFirst[i] = ids.insert(records[i].scanId).second;
+  ids.clear();
+  size_t kept = 0;
   for (size_t i = 0; i < records.size(); ++i) {
-    if (isFirst[i]) voxelTrees.push_back(std::move(records[i]));
+    if (isFirst[i] && kept++ != i) records[kept - 1] = std::move(records[i]);
+  }
+  records.erase(records.begin() + static_cast<ptrdiff_t>(kept), records.end());
+  if (voxelTrees.empty()) {
+    voxelTrees = std::move(records);
+  } else {
+    std::ranges::move(records, std::back_inserter(voxelTrees));
   }
   return code;
 }

@@ -66,6 +66,7 @@ VoxelTreeNode recordOf(const CpzpVoxelTreeRunTime& element) {
 PZCode ProjectVoxelTreeNodes::read(const CpzpVoxelTreeNodes* section) {
   if (!section) return PZCode::Failed;
   PZCode result = PZCode::Ok;
+  records_.reserve(records_.size() + section->GetVoxelTreeRunTimeCount());
   for (const CpzpVoxelTreeRunTime& element : section->GetVoxelTreeRunTimeList()) {
     VoxelTreeNode record = recordOf(element);
     record.fileFound = findFile(element, record);
