@@ -17,11 +17,11 @@ class CxmlParser : public CxmlTranscoder {
   static constexpr size_t MaxAttributes = 256;
 
   /// A parse fails when its tree, with what Xerces and the parser hold of the document while they read it, would take
-  /// more heap than this.
-  static constexpr size_t MaxTreeBytes = size_t{1} << 30;
+  /// more heap than this. Loading then adds records of up to a third of the tree, and the whole stays within 1 GiB.
+  static constexpr size_t MaxTreeBytes = size_t{640} << 20;
 
   /// Xerces holds a whole comment or attribute value in memory, several times its size, before it reports anything.
-  static constexpr uint64_t MaxFileBytes = MaxTreeBytes / 4;
+  static constexpr uint64_t MaxFileBytes = size_t{256} << 20;
 
   /// True when the file is well-formed. Nothing but that file is read: no entity, no DTD, no address. Nothing is
   /// thrown, and after a failure the document keeps what was built so far.

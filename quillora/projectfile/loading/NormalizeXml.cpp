@@ -16,7 +16,7 @@ namespace {
 constexpr size_t NoEnd = std::string_view::npos;
 
 /// TinyXML takes about 250 bytes for each tag and each attribute.
-constexpr size_t MaxNodes = CxmlParser::MaxTreeBytes / 250;
+constexpr size_t MaxNodes = (size_t{1} << 30) / 250;
 
 /// TinyXML garbles character references, so it sees bytes that no UTF-8 text has in their place.
 constexpr std::pair<std::string_view, std::string_view> Masks[] = {{"&#", "\xFF\x7F"}, {"&amp;#", "\xFE\x7F"}};
