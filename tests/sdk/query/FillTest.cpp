@@ -4,6 +4,8 @@
 
 #include "tests/site/Hall.h"
 #include "tests/support/Filters.h"
+#include "tests/support/MemoryFiles.h"
+#include "tests/support/ScanBytes.h"
 #include "tests/support/Views.h"
 
 #include <set>
@@ -116,6 +118,73 @@ TEST_F(HallView, RefinesCoarseBeforeFineAndEvictsWhatIsNoLongerSeen) {
   EXPECT_LE(query->GetEngineValueA(), query->GetEngineValueB());
   const unsigned long long cached = query->GetEngineValueA(), freed = query->FreeLRUCache();
   EXPECT_EQ(cached - freed, Fill(*query, &coarse).shown.size() * sizeof(PZPointTerrestrial));
+}
+
+/// The leading points of each container up to `level`, as a voxel of the scan reads them on its own.
+std::vector<PZVector3d> pointsUpTo(int level, const PZScan& scan) {
+  std::vector<PZVector3d> points;
+  for (int index = 0; index < scan.GetVoxelCount(); ++index) {
+    const PZVoxel voxel = scan.GetVoxel(index);
+    unsigned count = 0;
+    const PZPointTerrestrial* records = voxel.ForceGetPoints(level, count);
+    for (const PZPointTerrestrial& point : std::span(records, count))
+      points.push_back(point.GetTransformedWorldCoord(voxel.GetMinExtent(), scan.GetTransform()));
+  }
+  return points;
+}
+
+TEST_F(HallView, AContainerThatIsWantedLittleOfIsReadOnceThroughTheHost) {
+  const int containers = data->getScan(0).GetVoxelCount();
+  const std::vector<PZVector3d> expected[] = {pointsUpTo(3, data->getScan(0)), pointsUpTo(5, data->getScan(0))};
+
+  MemoryFiles host;
+  host.files[L"hall.pzs"] = readFile(path);
+  const Data hosted = new IPZData(L"hall.pzs");
+  const Query hostedQuery = hosted->createQuery();
+  for (const int level : {3, 5}) {
+    PZUniformView view(level, this);
+    const int readsBefore = host.reads;
+    show(*hostedQuery, view);
+    ASSERT_TRUE(hostedQuery->IsViewComplete(&view));
+    EXPECT_TRUE(samePositions(Fill(*hostedQuery, &view).shown, expected[level == 5])) << level;
+    if (level == 3) {
+      EXPECT_LE(host.reads - readsBefore, containers + 2) << "one read of each, and of the header";
+    }
+  }
+}
+
+TEST_F(HallView, PointsReadAheadAreCheckedBeforeTheyAreShown) {
+  constexpr int Level = 3;
+  PZUniformView view(Level, this);
+  show(*query, view);
+  const Fill sound(*query, &view);
+
+  // The first round stays two levels below the view's, so the damage lies in what it reads ahead.
+  ContainerEntry entry;
+  forgeScan(path, [&](auto&, auto& directory) {
+    entry =
+        *std::ranges::max_element(directory, {}, [](auto& e) { return e.pointCount(Level) - e.pointCount(Level - 1); });
+  });
+  ASSERT_GT(entry.pointCount(Level), entry.pointCount(Level - 1));
+  std::string bytes = readFile(path);
+  bytes[entry.offset + entry.pointCount(Level - 1) * sizeof(PZPointTerrestrial) + 1] ^= 0x08;
+  writeFile(path, bytes);
+
+  const Data damagedData = new IPZData(path.c_str());
+  const Query damagedQuery = damagedData->createQuery();
+  show(*damagedQuery, view);
+  ASSERT_TRUE(damagedQuery->IsViewComplete(&view));
+  const Fill damaged(*damagedQuery, &view);
+  EXPECT_THAT(readLog(), HasSubstr("its points are damaged"));
+  EXPECT_EQ(damaged.leaves.size(), sound.leaves.size()) << "the coarse points of the damaged container stay";
+  EXPECT_LT(damaged.shown.size(), sound.shown.size());
+  const auto key = [](const PZVector3d& p) {
+    return std::tuple(std::lround(p.x * 1e4), std::lround(p.y * 1e4), std::lround(p.z * 1e4));
+  };
+  std::set<std::tuple<long, long, long>> soundPositions;
+  for (const PZVector3d& point : sound.shown) soundPositions.insert(key(point));
+  for (const PZVector3d& point : damaged.shown)
+    ASSERT_TRUE(soundPositions.contains(key(point))) << PrintToString(point);
 }
 
 TEST_F(HallView, TheCacheIsSizedFromThePhysicalMemory) {

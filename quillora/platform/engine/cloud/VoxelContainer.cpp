@@ -34,13 +34,15 @@ bool VoxelContainer::loadLevel(int level) {
   return guarded("loading a container", [&] { loadLevel(level, ScanReader(scan_.getFile())); });
 }
 
-void VoxelContainer::loadLevel(int level, const ScanReader& reader) {
+void VoxelContainer::loadLevel(int level, const ScanReader& reader, int aheadLevel) {
   const std::scoped_lock lock(mutex_);
   const ContainerEntry& entry = reader.getEntry(index_);
-  const int heldLevel = entry == entry_ ? loadedLevel_.load() : NoLevel;
+  const bool isWrittenBack = entry != entry_;
+  const int heldLevel = isWrittenBack ? NoLevel : loadedLevel_.load();
+  if (isWrittenBack) readLevel_ = NoLevel;
   level = std::min(std::max<int>(level, loadedLevel_), entry.lastLevel());
   if (level > heldLevel && heldLevel == loadedLevel_) {
-    appendLevels(entry, level, reader);
+    appendLevels(entry, level, aheadLevel, reader);
   } else if (level > heldLevel) {
     PointArray points = copyOfPoints(entry.pointCount(heldLevel), entry.pointCount(level));
     reader.readLevels(entry, heldLevel, level, points);
@@ -49,19 +51,41 @@ void VoxelContainer::loadLevel(int level, const ScanReader& reader) {
   entry_ = entry;
 }
 
-void VoxelContainer::appendLevels(const ContainerEntry& entry, int level, const ScanReader& reader) {
-  // The views' levels come in rounds, and room for all of them at once spares moving the points at each round.
+void VoxelContainer::appendLevels(const ContainerEntry& entry, int level, int aheadLevel, const ScanReader& reader) {
   const uint32_t keptCount = points_.size();
+  if (readLevel_ >= level) {
+    points_.resize(entry.pointCount(level));
+    markAsLoaded(level, keptCount);
+    return;
+  }
+
+  // The views' levels come in rounds, and room for all of them at once spares moving the points at each round.
   const size_t bytesBefore = points_.capacityBytes();
-  points_.reserve(entry.pointCount(std::max<int>(level, requestedLevel_)));
+  points_.reserve(entry.pointCount(std::max({level, aheadLevel, requestedLevel_.load()})));
   cache_.noteResize(bytesBefore, points_.capacityBytes());
   try {
-    reader.readLevels(entry, loadedLevel_, level, points_);
+    readLevel_ = loadedLevel_;
+    reader.readLevels(entry, loadedLevel_, level, points_, aheadLevel);
   } catch (...) {
     points_.resize(keptCount);
     throw;
   }
+  clearMarksFrom(keptCount);
+  keepReadAhead(entry, level, aheadLevel);
   markAsLoaded(level, keptCount);
+}
+
+void VoxelContainer::keepReadAhead(const ContainerEntry& entry, int level, int aheadLevel) {
+  const uint32_t count = points_.size();
+  readLevel_ = level;
+  aheadLevel = std::min(aheadLevel, entry.lastLevel());
+  if (aheadLevel <= level) return;
+  points_.resize(entry.pointCount(aheadLevel));
+  if (areLevelsSound(entry, level, aheadLevel, points_)) {
+    clearMarksFrom(count);
+    readLevel_ = aheadLevel;
+  }
+  points_.resize(count);
 }
 
 VoxelContainer::LoadInfo VoxelContainer::getLoadInfo(int level) const {
@@ -104,13 +128,18 @@ PointArray VoxelContainer::copyOfPoints(uint32_t keptCount, uint32_t count) cons
 void VoxelContainer::adopt(PointArray points, int level, uint32_t keptCount) {
   cache_.noteResize(points_.capacityBytes(), points.capacityBytes());
   points_ = std::move(points);
+  readLevel_ = level;
+  clearMarksFrom(keptCount);
   markAsLoaded(level, keptCount);
 }
 
-void VoxelContainer::markAsLoaded(int level, uint32_t keptCount) {
+void VoxelContainer::clearMarksFrom(uint32_t first) {
   points_.visit([&](auto records) {
-    for (auto& record : records.subspan(keptCount)) clearMarks(record);
+    for (auto& record : records.subspan(first)) clearMarks(record);
   });
+}
+
+void VoxelContainer::markAsLoaded(int level, uint32_t keptCount) {
   marks_.count = std::min(marks_.count, keptCount);
   loadedLevel_ = level;
   touch();

@@ -54,8 +54,9 @@ class VoxelContainer {
   bool loadLevel(int level);
 
   /// The same from a file that is open already; throws `ScanFileError`. When the container has been written back since
-  /// it was loaded, all its levels are read anew.
-  void loadLevel(int level, const ScanReader& reader);
+  /// it was loaded, all its levels are read anew. The same read may fetch the levels up to `aheadLevel`, which a later
+  /// call then takes from memory: they are checked, and count as loaded, only then.
+  void loadLevel(int level, const ScanReader& reader, int aheadLevel = NoLevel);
 
   LoadInfo getLoadInfo(int level) const;
 
@@ -79,10 +80,17 @@ class VoxelContainer {
   void adopt(PointArray points, int level, uint32_t keptCount);
 
   /// Reads the levels above the loaded one, up to `level`, into the points' storage, which gets room for the requested
-  /// level too. Hold the mutex.
-  void appendLevels(const ContainerEntry& entry, int level, const ScanReader& reader);
+  /// level too, unless an earlier read has fetched them already. Hold the mutex.
+  void appendLevels(const ContainerEntry& entry, int level, int aheadLevel, const ScanReader& reader);
 
-  /// Notes the level, and clears the marks of the points past the first `keptCount`, which are new.
+  /// Keeps the levels past `level` up to `aheadLevel` that the last read fetched beyond the end of the points, if they
+  /// are sound, for a later call to take without reading.
+  void keepReadAhead(const ContainerEntry& entry, int level, int aheadLevel);
+
+  /// New records carry no marks: clears those of the records from `first` to the end.
+  void clearMarksFrom(uint32_t first);
+
+  /// Notes the level, and that the marks of the crop hold for no point past the first `keptCount`.
   void markAsLoaded(int level, uint32_t keptCount);
 
   VoxelTreeRunTime& scan_;
@@ -93,6 +101,9 @@ class VoxelContainer {
   mutable PZMutex mutex_;
   ContainerEntry entry_;
   PointArray points_;
+
+  /// The levels of `entry_` that the storage holds, checked and without marks: the loaded ones and those read ahead.
+  int readLevel_ = NoLevel;
   Marks marks_;
   std::atomic<int> loadedLevel_ = NoLevel;
   std::atomic<int> requestedLevel_ = NoLevel;

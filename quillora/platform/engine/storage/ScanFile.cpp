@@ -169,10 +169,12 @@ std::shared_ptr<const ScanDirectory> ScanFile::refresh(FileReader& file) const {
 ScanReader::ScanReader(const ScanFile& scanFile)
     : scanFile_(scanFile), file_(scanFile.getPath()), directory_(scanFile.refresh(file_)) {}
 
-void ScanReader::readLevels(const ContainerEntry& entry, int heldLevel, int level, PointArray& points) const {
+void ScanReader::readLevels(const ContainerEntry& entry, int heldLevel, int level, PointArray& points,
+                            int aheadLevel) const {
   const size_t heldBytes = entry.pointCount(heldLevel) * getDescription().recordSize();
-  points.resize(entry.pointCount(level));
+  points.resize(std::max(entry.pointCount(level), entry.pointCount(aheadLevel)));
   readOrThrow(file_, scanFile_.getPath(), entry.offset + heldBytes, points.bytes().subspan(heldBytes));
+  points.resize(entry.pointCount(level));
   if (!areLevelsSound(entry, heldLevel, level, points))
     throw ScanFileError(scanFile_.getPath(), "its points are damaged");
 }

@@ -76,8 +76,10 @@ class ScanReader {
   const ScanDirectory& getDirectory() const { return *directory_; }
   const ContainerEntry& getEntry(size_t container) const { return directory_->containers[container]; }
 
-  /// Makes `points`, which holds the levels up to `heldLevel` (-1 for none), hold those up to `level`.
-  void readLevels(const ContainerEntry& entry, int heldLevel, int level, PointArray& points) const;
+  /// Makes `points`, which holds the levels up to `heldLevel` (-1 for none), hold those up to `level`. The same read
+  /// fetches the levels up to `aheadLevel` as well, when that is higher: they lie unchecked in the storage past the end
+  /// of `points`, which grows to hold them.
+  void readLevels(const ContainerEntry& entry, int heldLevel, int level, PointArray& points, int aheadLevel = -1) const;
 
   /// One for each point of the container. The scan must have them.
   void readSegmentIds(const ContainerEntry& entry, std::vector<uint16_t>& ids) const;

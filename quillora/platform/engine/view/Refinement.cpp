@@ -7,7 +7,8 @@ namespace {
 /// How many levels each round stays below those wanted. On a surface a round then holds a sixteenth of the next.
 constexpr int Shortfalls[] = {6, 4, 2, 0};
 
-/// So few points are not worth several reads, so the coarse rounds take them in one.
+/// So few points are not worth several reads, so the coarse rounds take them in one, and a coarse round reads them
+/// ahead for the last round when they are all that is left.
 constexpr uint32_t CheapPointCount = 1024;
 
 int levelOfRound(const ScanContainerID& id, int shortfall) {
@@ -15,6 +16,14 @@ int levelOfRound(const ScanContainerID& id, int shortfall) {
   int level = std::max(id.getFinestLevel() - shortfall, 0);
   while (level < lastCoarseLevel && id.entry->pointCount(level + 1) <= CheapPointCount) ++level;
   return level;
+}
+
+/// Reading ahead adds to a coarse round's bytes, but spares the last round a read, which costs far more than its bytes
+/// in a container that the views want little of.
+int aheadOfRound(const ScanContainerID& id, int level, int shortfall) {
+  const int finestLevel = id.getFinestLevel();
+  const bool isCheap = id.entry->pointCount(finestLevel) - id.entry->pointCount(level) <= CheapPointCount;
+  return shortfall > 0 && isCheap ? finestLevel : VoxelContainer::NoLevel;
 }
 
 }  // namespace
@@ -25,14 +34,14 @@ class Refinement::Loader {
   Loader(PointCloudProject& project, Refinement& refinement) : project_(project), refinement_(refinement) {}
 
   /// Whether points were added.
-  bool load(VoxelContainer& container, int level) {
+  bool load(VoxelContainer& container, int level, int aheadLevel) {
     {
       const std::scoped_lock lock(container.getMutex());
       if (container.getLoadedLevel() >= std::min(level, container.getLastLevel())) return false;
     }
     if (open_ != &container.getScan() && !open(container.getScan())) return false;
     makeRoom();
-    return guarded("refining a container", [&] { container.loadLevel(level, *reader_); });
+    return guarded("refining a container", [&] { container.loadLevel(level, *reader_, aheadLevel); });
   }
 
   /// A file that does not open is logged once, and then passed over.
@@ -89,7 +98,7 @@ Refinement::Refinement(const LodList& list, PointCloudProject& project) : list_(
       const uint32_t count = id.entry->pointCount(level), countBefore = *planned;
       *planned++ = std::max(count, countBefore);
       if (count <= countBefore && shortfall > 0) continue;
-      steps_.push_back({&id, level, count > countBefore ? count : 1});
+      steps_.push_back({&id, level, aheadOfRound(id, level, shortfall), count > countBefore ? count : 1});
       totalWork_ += steps_.back().work;
     }
   }
@@ -102,9 +111,9 @@ float Refinement::refineVoxels(std::chrono::milliseconds interval, const std::fu
 
   Loader loader(project_, *this);
   for (size_t index; !shouldStop() && (index = nextStep_++) < steps_.size();) {
-    const auto& [id, level, work] = steps_[index];
+    const auto& [id, level, aheadLevel, work] = steps_[index];
     const uint32_t countBefore = id->entry->pointCount(id->container->getLoadedLevel());
-    const bool hasGained = loader.load(*id->container, level);
+    const bool hasGained = loader.load(*id->container, level, aheadLevel);
     workDone_ += work;
     if (!hasGained) continue;
     for (size_t view = 0; view < changed.size(); ++view) {

@@ -28,6 +28,9 @@ class Refinement {
   struct Step {
     const ScanContainerID* id;
     int level;
+
+    /// Up to which the same read fetches the points, for a later round to take; `NoLevel` for none.
+    int aheadLevel;
     uint64_t work;
   };
   class Loader;
