@@ -196,7 +196,7 @@ void CxrsParser::startElement(const XMLCh* name, AttributeList& attributes) {
 
   // Each child also takes a place in its parent's list of children and in a typed list. Each list has room for up to
   // twice its children, and while it grows it briefly holds its old room as well.
-  constexpr size_t PlacesInParent = 2 * 3 * sizeof(CxmlElement*);
+  constexpr size_t PlacesInParent = size_t{2} * 3 * sizeof(void*);
   CxmlElement* parent = Innermost();
   CxmlElement* element = owner_.CreateElement(std::move(read), parent);
   open_.push_back(element);

@@ -19,7 +19,7 @@ namespace Kestrava::Brimvale::Project {
 namespace {
 
 /// A section that fails gives nothing, not even its sound entries.
-void readSection(auto&& reader, const auto* section, auto& records) {
+void readSection(auto reader, const auto* section, auto& records) {
   if (reader.read(section) == PZCode::Ok) records = std::move(reader).getRecords();
 }
 
