@@ -27,6 +27,7 @@ class HeldProcess {
   ~HeldProcess();
 
   bool isHeld() const { return isHeld_; }
+  pid_t pid() const { return child_; }
 
   /// Lets the child go on, and answers whether `work` answered true.
   bool release();

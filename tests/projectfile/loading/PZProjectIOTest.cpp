@@ -12,6 +12,7 @@
 #include <fstream>
 #include <mutex>
 #include <set>
+#include <sstream>
 
 namespace Kestrava::Tests {
 namespace {
@@ -197,42 +198,98 @@ TEST_F(ProjectArchive, WhatAKilledRestoreLeftGoesWithTheNextOpen) {
   const std::string backup = writeBackup(3, rawZip(entries));
   writeFile(path, "damaged");
   ASSERT_EQ(runKilledAtSize(Limit, [&] { codeOf(path); }), SIGXFSZ);
-  ASSERT_THAT(namesIn(folder.path()), SizeIs(3)) << "a draft beside the project";
-  ASSERT_THAT(namesIn(scratch.path()), SizeIs(1)) << "a temporary folder";
+  // Where the file system has unnamed files, the draft beside the project has no name until it is complete.
+  const std::set<std::wstring> left = namesIn(folder.path());
+  ASSERT_THAT(left, AnyOf(SizeIs(2), SizeIs(3)));
+  ASSERT_THAT(namesIn(userTemp), SizeIs(1)) << "a temporary folder";
+  for (const std::wstring& name : left) makeOld(folder / name);
+  makeOld(userTemp + L"/" + *namesIn(userTemp).begin());
 
   EXPECT_EQ(codeOf(path), PZCode::Ok);
   EXPECT_EQ(readFile(path), backup);
   EXPECT_THAT(namesIn(folder.path()), ElementsAre(L"site Support", L"site.pzp"));
-  EXPECT_THAT(namesIn(scratch.path()), IsEmpty());
+  EXPECT_THAT(namesIn(userTemp), IsEmpty());
+  EXPECT_THAT(readLog(), HasSubstr("removed " + nativePath(userTemp).string()));
+}
+
+TEST_F(ProjectArchive, ARestoredProjectKeepsTheModeOfTheFileItReplacesOrElseOfItsBackup) {
+  namespace fs = std::filesystem;
+  const std::wstring backup = folder / L"site Support/site.pzp.bk1";
+  writeBackup(1, sound);
+  fs::permissions(nativePath(backup), fs::perms(0600));
+  EXPECT_EQ(codeOf(path), PZCode::Ok);
+  EXPECT_EQ(fs::status(nativePath(path)).permissions(), fs::perms(0600)) << "in the place of a missing project";
+
+  writeFile(path, "damaged");
+  fs::permissions(nativePath(path), fs::perms(0640));
+  EXPECT_EQ(codeOf(path), PZCode::Ok);
+  EXPECT_EQ(readFile(path), sound);
+  EXPECT_EQ(fs::status(nativePath(path)).permissions(), fs::perms(0640)) << "in the place of a damaged project";
+}
+
+TEST_F(ProjectArchive, AnEmptyTemporaryDirectoryMeansTheDefault) {
+  setenv("TMPDIR", "", 1);
+  EXPECT_EQ(codeOf(writeArchive(path, {{"p.xml", EmptyProject}})), PZCode::Ok);
+  EXPECT_TRUE(std::filesystem::is_directory("/tmp/quillora-" + std::to_string(geteuid())));
 }
 
 TEST_F(ProjectArchive, AnOpenRemovesNoFolderInUseOrNotLeftByAnOpen) {
   namespace fs = std::filesystem;
-  for (const wchar_t* name : {L"Kestrava-TOVIK-abc12", L"Kestrava-TOVIK-abc1234", L"Kestrava-TOVIK-a.c123",
-                              L"Other-TOVIK-abc123", L"Kestrava-TOVIK-user12"}) {
-    scratch.write(name + std::wstring(L"/file"), "not left by an open");
+  // What a user keeps in the temporary directory itself, of any mode, is never swept.
+  for (const wchar_t* name : {L"Kestrava-TOVIK-backup", L"Kestrava-TOVIK-2024q1", L"Kestrava-TOVIK-old123"}) {
+    scratch.write(name + std::wstring(L"/notes.txt"), "the user's");
+    fs::permissions(nativePath(scratch / name), fs::perms::owner_all);
+    makeOld(scratch / name);
   }
-  if (chown(nativePath(scratch / L"Kestrava-TOVIK-user12").c_str(), 65534, 65534) != 0) {
-    fs::remove_all(nativePath(scratch / L"Kestrava-TOVIK-user12"));
+  fs::create_directory(nativePath(userTemp));
+  fs::permissions(nativePath(userTemp), fs::perms::owner_all);
+  const std::wstring ours = userTemp + L"/Kestrava-TOVIK-left12";
+  for (const wchar_t* name :
+       {L"Kestrava-TOVIK-abc12", L"Kestrava-TOVIK-abc1234", L"Kestrava-TOVIK-a.c123", L"Other-TOVIK-abc123",
+        L"Kestrava-TOVIK-user12", L"Kestrava-TOVIK-open12", L"Kestrava-TOVIK-new123", L"Kestrava-TOVIK-left12"}) {
+    const std::wstring made = userTemp + L"/" + name;
+    fs::create_directory(nativePath(made));
+    writeFile(made + L"/file", "not left by an open");
+    fs::permissions(nativePath(made), fs::perms::owner_all);
+    makeOld(made);
   }
-  scratch.write(L"Kestrava-TOVIK-file12", "a file");
-  fs::create_directory_symlink(nativePath(folder.path()), nativePath(scratch / L"Kestrava-TOVIK-link12"));
-  const std::set<std::wstring> others = namesIn(scratch.path());
+  if (chown(nativePath(userTemp + L"/Kestrava-TOVIK-user12").c_str(), SpareUser, SpareUser) != 0) {
+    fs::remove_all(nativePath(userTemp + L"/Kestrava-TOVIK-user12"));
+  }
+  fs::permissions(nativePath(userTemp + L"/Kestrava-TOVIK-open12"), fs::perms(0755));
+  makeOld(userTemp + L"/Kestrava-TOVIK-open12");
+  writeFile(userTemp + L"/Kestrava-TOVIK-new123/new", "written just now");
+  writeFile(userTemp + L"/Kestrava-TOVIK-file12", "a file");
+  fs::create_directory_symlink(nativePath(folder.path()), nativePath(userTemp + L"/Kestrava-TOVIK-link12"));
+  makeOld(userTemp + L"/Kestrava-TOVIK-file12");
+  makeOld(userTemp + L"/Kestrava-TOVIK-link12");
+  std::set<std::wstring> others = namesIn(userTemp);
+  others.erase(L"Kestrava-TOVIK-left12");
+  const std::set<std::wstring> users = namesIn(scratch.path());
 
   HeldProcess opening([&](const std::function<void()>& reached) {
     const HeldArchive host(path, sound, reached);
     return codeOf(path) == PZCode::Ok;
   });
   ASSERT_TRUE(opening.isHeld());
-  const std::set<std::wstring> inUse = namesIn(scratch.path());
+  std::set<std::wstring> inUse = namesIn(userTemp);
+  inUse.erase(L"Kestrava-TOVIK-left12");
   ASSERT_THAT(inUse, SizeIs(others.size() + 1));
+  for (const std::wstring& name : inUse) {
+    if (!others.contains(name)) makeOld(userTemp + L"/" + name);  // held, however old
+  }
 
   EXPECT_EQ(codeOf(writeArchive(folder / L"other.pzp", {{"p.xml", EmptyProject}})), PZCode::Ok);
-  EXPECT_EQ(namesIn(scratch.path()), inUse);
+  EXPECT_EQ(namesIn(userTemp), inUse);
+  EXPECT_THAT(readLog(), HasSubstr("removed " + nativePath(ours).string()));
+  EXPECT_EQ(namesIn(scratch.path()), users);
   EXPECT_TRUE(opening.release());
-  EXPECT_EQ(namesIn(scratch.path()), others);
+  EXPECT_EQ(namesIn(userTemp), others);
   EXPECT_THAT(namesIn(folder.path()), ElementsAre(L"other.pzp"));
-  for (const std::wstring& name : others) fs::remove_all(nativePath(scratch / name));
+  for (const std::wstring& name : others) fs::remove_all(nativePath(userTemp + L"/" + name));
+  for (const std::wstring& name : users) {
+    if (nativePath(scratch / name) != nativePath(userTemp)) fs::remove_all(nativePath(scratch / name));
+  }
 }
 
 TEST_F(ProjectArchive, AHostsFilesAreReadAndNeverWritten) {
