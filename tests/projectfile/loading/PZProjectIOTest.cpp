@@ -210,6 +210,49 @@ TEST_F(ProjectArchive, WhatAKilledRestoreLeftGoesWithTheNextOpen) {
   EXPECT_THAT(namesIn(folder.path()), ElementsAre(L"site Support", L"site.pzp"));
   EXPECT_THAT(namesIn(userTemp), IsEmpty());
   EXPECT_THAT(readLog(), HasSubstr("removed " + nativePath(userTemp).string()));
+
+  // Mended meanwhile, so that no restore comes, the project still loses the draft that a file system without unnamed
+  // files kept of the killed restore.
+  const std::wstring draft = folder.write(L".quillora-draft-00000000000000a1", backup.substr(0, 1000));
+  makeOld(draft);
+  EXPECT_EQ(codeOf(path), PZCode::Ok);
+  EXPECT_THAT(namesIn(folder.path()), ElementsAre(L"site Support", L"site.pzp"));
+  EXPECT_THAT(readLog(), HasSubstr("removed " + nativePath(draft).string()));
+}
+
+TEST_F(ProjectArchive, ARestoreThatFailsSaysSoInOneLine) {
+  // The entries fit below the limit, the whole backup does not.
+  std::vector<RawZipEntry> entries{{"p.xml", EmptyProject}};
+  for (int i = 0; i < 4; ++i) entries.push_back({std::to_string(i), std::string(60'000, 'p')});
+  writeBackup(3, rawZip(entries));
+  // A damaged project opens from the backup; a missing one cannot, for the project is read again later.
+  for (const auto& [isMissing, expected] : {std::pair{false, PZCode::Ok}, {true, PZCode::NotAProject}}) {
+    if (isMissing) {
+      std::filesystem::remove(nativePath(path));
+    } else {
+      writeFile(path, "damaged");
+    }
+    PZCode code{};
+    const size_t logged = readLog().size();
+    {
+      const FullDisk disk(100'000);
+      code = codeOf(path);
+    }
+    EXPECT_EQ(code, expected) << isMissing;
+    if (!isMissing) {
+      EXPECT_EQ(readFile(path), "damaged");
+    }
+    std::istringstream lines(readLog().substr(logged));
+    std::vector<std::string> restoring;
+    for (std::string line; std::getline(lines, line);) {
+      if (line.find("restoring") != std::string::npos) restoring.push_back(line);
+    }
+    ASSERT_THAT(restoring, SizeIs(1)) << isMissing;
+    EXPECT_THAT(restoring[0], HasSubstr("restoring " + nativePath(path).string() + " from its backup"));
+    EXPECT_THAT(restoring[0], HasSubstr("File too large"));
+    EXPECT_THAT(restoring[0], Not(HasSubstr("holds no backup")));
+    EXPECT_THAT(namesIn(folder.path()), SizeIs(isMissing ? 1 : 2)) << "the project, and its support folder";
+  }
 }
 
 TEST_F(ProjectArchive, ARestoredProjectKeepsTheModeOfTheFileItReplacesOrElseOfItsBackup) {
@@ -225,6 +268,43 @@ TEST_F(ProjectArchive, ARestoredProjectKeepsTheModeOfTheFileItReplacesOrElseOfIt
   EXPECT_EQ(codeOf(path), PZCode::Ok);
   EXPECT_EQ(readFile(path), sound);
   EXPECT_EQ(fs::status(nativePath(path)).permissions(), fs::perms(0640)) << "in the place of a damaged project";
+}
+
+TEST_F(ProjectArchive, ATemporaryDirectoryThatCannotBeUsedIsNamedWithTheReason) {
+  namespace fs = std::filesystem;
+  writeArchive(path, {{"p.xml", EmptyProject}});
+  const std::wstring file = scratch.write(L"a file", ""), own = scratch / L"others";
+  fs::create_directories(nativePath(own + L"/quillora-" + std::to_wstring(geteuid())));
+  fs::permissions(nativePath(own + L"/quillora-" + std::to_wstring(geteuid())), fs::perms(0755));
+  const std::pair<std::wstring, std::string> cases[] = {
+      {scratch / L"missing", "No such file or directory"},
+      {file, "Not a directory"},
+      {own, "is not a folder of this user that only they can enter"},
+  };
+  for (const auto& [directory, reason] : cases) {
+    setenv("TMPDIR", nativePath(directory).c_str(), 1);
+    const size_t logged = readLog().size();
+    EXPECT_EQ(codeOf(path), PZCode::NotAProject);
+    const std::string line = readLog().substr(logged);
+    EXPECT_THAT(line, HasSubstr("the temporary directory " + nativePath(directory).string() + " cannot be used"));
+    EXPECT_THAT(line, HasSubstr(reason));
+  }
+  fs::remove_all(nativePath(own));
+  fs::remove(nativePath(file));
+
+  // A temporary directory that is full is not blamed on the backups.
+  setenv("TMPDIR", nativePath(scratch.path()).c_str(), 1);
+  writeFile(path, "damaged");
+  writeBackup(3, rawZip({{"p.xml", EmptyProject}, {"large", std::string(60'000, 'p')}}));
+  const size_t logged = readLog().size();
+  {
+    const FullDisk disk(50'000);
+    EXPECT_EQ(codeOf(path), PZCode::NotAProject);
+  }
+  const std::string line = readLog().substr(logged);
+  EXPECT_THAT(line, HasSubstr("cannot be unpacked here"));
+  EXPECT_THAT(line, HasSubstr("File too large"));
+  EXPECT_THAT(line, Not(HasSubstr("holds no backup")));
 }
 
 TEST_F(ProjectArchive, AnEmptyTemporaryDirectoryMeansTheDefault) {
