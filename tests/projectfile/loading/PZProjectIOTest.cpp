@@ -5,6 +5,7 @@
 #include "tests/support/Projects.h"
 #include "tests/support/RawZip.h"
 
+#include <sys/mount.h>
 #include <sys/resource.h>
 #include <unistd.h>
 
@@ -305,6 +306,47 @@ TEST_F(ProjectArchive, ATemporaryDirectoryThatCannotBeUsedIsNamedWithTheReason) 
   EXPECT_THAT(line, HasSubstr("cannot be unpacked here"));
   EXPECT_THAT(line, HasSubstr("File too large"));
   EXPECT_THAT(line, Not(HasSubstr("holds no backup")));
+}
+
+/// A small file system of its own at `folder`, for as long as it lives, where this machine lets a test mount one.
+class SmallFileSystem {
+ public:
+  SmallFileSystem(const std::wstring& folder, bool isReadOnly) : path_(nativePath(folder)) {
+    std::filesystem::create_directories(path_);
+    isMounted_ = mount("tmpfs", path_.c_str(), "tmpfs", 0, "size=64k") == 0;
+    if (isMounted_ && isReadOnly) mount("tmpfs", path_.c_str(), "tmpfs", MS_REMOUNT | MS_RDONLY, "size=64k");
+  }
+  SmallFileSystem(const SmallFileSystem&) = delete;
+  SmallFileSystem& operator=(const SmallFileSystem&) = delete;
+  ~SmallFileSystem() {
+    if (isMounted_) umount2(path_.c_str(), MNT_DETACH);
+    rmdir(path_.c_str());
+  }
+  bool isMounted() const { return isMounted_; }
+
+ private:
+  std::filesystem::path path_;
+  bool isMounted_ = false;
+};
+
+TEST_F(ProjectArchive, AFullOrReadOnlyTemporaryDirectoryIsNamedAndNotBlamedOnTheBackups) {
+  const SmallFileSystem full(scratch / L"full", false), readOnly(scratch / L"read-only", true);
+  if (!full.isMounted() || !readOnly.isMounted()) GTEST_SKIP() << "this machine lets no test mount a file system";
+  std::ofstream(nativePath(scratch / L"full/filler")) << std::string(128 << 10, 'f');
+  writeFile(path, "damaged");
+  writeBackup(3, sound);
+  for (const auto& [directory, reason] : {std::pair{scratch / L"full", "No space left on device"},
+                                          std::pair{scratch / L"read-only", "Read-only file system"}}) {
+    setenv("TMPDIR", nativePath(directory).c_str(), 1);
+    const size_t logged = readLog().size();
+    EXPECT_EQ(codeOf(path), PZCode::NotAProject) << reason;
+    const std::string line = readLog().substr(logged);
+    EXPECT_THAT(line, HasSubstr(nativePath(directory).string())) << reason;
+    EXPECT_THAT(line, HasSubstr(reason));
+    EXPECT_THAT(line, Not(HasSubstr("holds no backup"))) << reason;
+    EXPECT_EQ(readFile(path), "damaged");
+  }
+  setenv("TMPDIR", nativePath(scratch.path()).c_str(), 1);
 }
 
 TEST_F(ProjectArchive, AnEmptyTemporaryDirectoryMeansTheDefault) {
