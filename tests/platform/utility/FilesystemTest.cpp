@@ -231,6 +231,49 @@ TEST(FileReplacer, ADraftIsPrivateUntilItIsCompleteAndThenTakesItsMode) {
   }
 }
 
+TEST(FileReplacer, WhereFilesMustHaveNamesADraftIsPrivateAndLockedAndGoesOnceItIsOld) {
+  const TempFolder folder;
+  const std::wstring source = folder.write(L"source", "new");
+  const auto draftsIn = [&] {
+    std::set<std::wstring> drafts;
+    for (const std::wstring& name : namesIn(folder.path())) {
+      if (FileReplacer::isDraft(nativePath(name).native())) drafts.insert(name);
+    }
+    return drafts;
+  };
+  const int signal = runKilledAtSize(1000, [&] {
+    withoutUnnamedFiles();
+    FileReplacer file(folder / L"killed");
+    file.write(0, std::string(2000, 'k').data(), 2000);
+  });
+  ASSERT_EQ(signal, SIGXFSZ);
+  const std::set<std::wstring> killed = draftsIn();
+  ASSERT_THAT(killed, SizeIs(1));
+  EXPECT_FALSE(isShared(folder / *killed.begin()));
+
+  HeldProcess live([&](const std::function<void()>& reached) {
+    withoutUnnamedFiles();
+    FileReplacer file(folder / L"live");
+    file.write(0, "live", 4);
+    reached();
+    return file.publish();
+  });
+  ASSERT_TRUE(live.isHeld());
+  std::set<std::wstring> drafts = draftsIn();
+  ASSERT_THAT(drafts, SizeIs(2));
+  for (const std::wstring& name : drafts) {
+    EXPECT_FALSE(isShared(folder / name)) << name;
+    makeOld(folder / name);
+  }
+
+  ASSERT_TRUE(Filesystem::copy(source, folder / L"copy"));
+  drafts.erase(*killed.begin());
+  EXPECT_EQ(draftsIn(), drafts) << "the live writer's draft is held";
+  EXPECT_TRUE(live.release());
+  EXPECT_THAT(namesIn(folder.path()), ElementsAre(L"copy", L"live", L"source"));
+  EXPECT_EQ(readFile(folder / L"live"), "live");
+}
+
 TEST(FileReplacer, FollowsALinkOnlyWhereTheKernelWould) {
   const TempFolder folder, victims;
   const auto sharedFolder = [&](const wchar_t* name, fs::perms mode, uid_t owner) {
