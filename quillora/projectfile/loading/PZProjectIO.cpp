@@ -141,11 +141,14 @@ bool PZProjectIO::unpackArchiveOrBackup() {
         logFailure(restoring, cause + "; it opens from the backup, and stays as it was");
         return true;
       }
-      failure_ += ", and " + restoring + " failed: " + cause;
+      failure_.append(", and ").append(restoring).append(" failed: ").append(cause);
       return false;
     }
     if (result == Zip::Result::MachineFailure) {
-      failure_ += ", and its backup " + PZStringUtils::wstring2String(backup) + " cannot be unpacked here: " + cause;
+      failure_.append(", and its backup ")
+          .append(PZStringUtils::wstring2String(backup))
+          .append(" cannot be unpacked here: ")
+          .append(cause);
     }
   }
   if (triesBackups && result != Zip::Result::Unpacked && result != Zip::Result::MachineFailure) {
