@@ -72,6 +72,24 @@ grep -q 'NOT:A:SYSTEM: PROJ does not know it' complaint
 fails 1 quillora-inspect b.pzs
 grep -q 'code 101' complaint
 
+# A scan that the user names as drafts were once named stays when another is written beside it, however old it is.
+quillora-import line.xyz .quillora-2026
+touch -d '1 hour ago' .quillora-2026
+cp .quillora-2026 kept
+quillora-import line.xyz beside.pzs
+cmp .quillora-2026 kept
+
+# Another user's link in a shared folder is not followed.
+if [[ $(id -u) == 0 ]]; then
+  mkdir -m 1777 shared
+  echo "the victim's" >victim
+  ln -s "$work/victim" shared/planted.pzs
+  chown -h 65534:65534 shared/planted.pzs
+  fails 1 quillora-import line.xyz shared/planted.pzs
+  [[ $(cat victim) == "the victim's" ]]
+  grep -q 'planted.pzs is a link' quillora/quillora.log
+fi
+
 quillora-make-demo site 2000
 quillora-inspect site/hall.pzp >out
 for line in 'Scans: 3, with 6000 points' 'Red crate, .*hidden, in West|Middle|East|' 'Clips: 1' 'hides scan West' \

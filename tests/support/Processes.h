@@ -13,6 +13,10 @@ namespace Kestrava::Tests {
 /// Returns the signal that ended it, or 0 when it lived to the end.
 int runKilledAtSize(uint64_t bytes, const std::function<void()>& work);
 
+/// Makes `open` with `O_TMPFILE` fail with EOPNOTSUPP in this process from now on, as on a file system that has no
+/// unnamed files. It cannot be undone, so only a child process calls it.
+void withoutUnnamedFiles();
+
 /// A child process that runs `work` until it calls the function that it is given, and waits there until `release`.
 class HeldProcess {
  public:
@@ -27,6 +31,7 @@ class HeldProcess {
   ~HeldProcess();
 
   bool isHeld() const { return isHeld_; }
+  pid_t pid() const { return child_; }
 
   /// Lets the child go on, and answers whether `work` answered true.
   bool release();

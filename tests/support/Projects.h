@@ -6,6 +6,8 @@
 #include "tests/site/ProjectXml.h"
 #include "tests/support/Cloud.h"
 
+#include <unistd.h>
+
 #include <cstdlib>
 
 namespace Kestrava::Tests {
@@ -19,7 +21,8 @@ class ProjectTest : public Test {
 
   ~ProjectTest() override {
     setenv("TMPDIR", nativePath(scratch.path()).parent_path().c_str(), 1);
-    EXPECT_TRUE(std::filesystem::is_empty(nativePath(scratch.path())));
+    const std::filesystem::path own = nativePath(userTemp);
+    EXPECT_TRUE(std::filesystem::is_empty(std::filesystem::exists(own) ? own : nativePath(scratch.path())));
     PZUnitService::setUnitType(PZUnitService::Metres);
     PZUnitService::setUnitPrecision(-1);
     PZUnitService::setUnitAdapted(false);
@@ -40,6 +43,8 @@ class ProjectTest : public Test {
 
   TempFolder folder;
   TempFolder scratch;
+  /// Where the library makes the temporary folders of this user.
+  const std::wstring userTemp = scratch / (L"quillora-" + std::to_wstring(geteuid()));
   std::wstring path = folder / L"site.pzp";
 };
 

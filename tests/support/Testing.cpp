@@ -3,7 +3,11 @@
 #include <quillora/platform/utility/PZLog.h>
 #include <quillora/platform/utility/PZStringUtils.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+
 #include <cstdlib>
+#include <ctime>
 #include <fstream>
 #include <sstream>
 
@@ -38,6 +42,14 @@ std::string readFile(const std::wstring& path) {
 void writeFile(const std::wstring& path, std::string_view content) {
   if (!(std::ofstream(nativePath(path), std::ios::binary) << content << std::flush)) {
     throw std::runtime_error("cannot write " + nativePath(path).string());
+  }
+}
+
+void makeOld(const std::wstring& path) {
+  constexpr time_t AnHourAgo = 3600;
+  const timespec times[2] = {{.tv_sec = 0, .tv_nsec = UTIME_OMIT}, {.tv_sec = time(nullptr) - AnHourAgo, .tv_nsec = 0}};
+  if (utimensat(AT_FDCWD, nativePath(path).c_str(), times, AT_SYMLINK_NOFOLLOW) != 0) {
+    throw std::runtime_error("cannot set the time of " + nativePath(path).string());
   }
 }
 

@@ -4,6 +4,7 @@
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <sys/types.h>
 
 #include <filesystem>
 #include <ostream>
@@ -53,5 +54,12 @@ void writeFile(const std::wstring& path, std::string_view content);
 
 /// What this process has logged.
 std::string readLog();
+
+/// Sets the time of the last change of `path`, a link not followed, an hour back: as long as the library waits before
+/// it takes what a process left as abandoned, and more.
+void makeOld(const std::wstring& path);
+
+/// A user that owns nothing, for files of "another user".
+constexpr uid_t SpareUser = 65534;
 
 }  // namespace Kestrava::Tests

@@ -2,6 +2,7 @@
 
 #include <quillora/platform/utility/IPZFileProtocol.h>
 
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -30,6 +31,10 @@ class FileDescriptor {
   /// Takes the file's exclusive `flock` unless another open file holds it; see `errno` when it answers false. The lock
   /// lasts until the last copy of this descriptor closes, or the process ends however it ends.
   bool tryLock() const;
+
+  /// The same with a record lock of the whole file, which needs a descriptor open for writing. Unlike `flock`, it holds
+  /// between the clients of a network file system.
+  bool tryLockForWriting() const;
 
   /// Whether `path`, a link not followed, names this very file.
   bool isAt(const std::string& path) const;
@@ -89,16 +94,21 @@ class FileEditor {
 };
 
 /// Writes a file beside its destination and publishes it by rename, so that a kill or a failure leaves the old file or
-/// the new one. A file that is replaced hands on its permissions, and a link keeps pointing at it.
+/// the new one. Only the writer can read the draft; it takes its final permissions when it is complete: those of the
+/// file that it replaces, else `newMode`, else those that the umask gives.
 ///
-/// The draft is locked for as long as it is written. Each replacer first removes the drafts in its folder that nobody
-/// holds, which killed writers left.
+/// A link is followed as the kernel would follow it: one in a sticky folder that anyone may write to only when it
+/// belongs to this user or to the folder's owner. Any other is refused.
+///
+/// Where the file system can, the draft has no name until it is complete, so a kill leaves nothing. Elsewhere it is
+/// named as `isDraft` says and locked while it is written, and each replacer first sweeps its folder as
+/// `Filesystem::sweepDrafts` does.
 class FileReplacer {
  public:
-  /// Whether a file of this name is a draft: ".quillora-" and up to ten digits.
+  /// Whether a file of this name is a draft: ".quillora-draft-" and 16 lower-case hexadecimal digits.
   static bool isDraft(std::string_view name);
 
-  explicit FileReplacer(const std::wstring& path);
+  explicit FileReplacer(const std::wstring& path, std::optional<unsigned> newMode = std::nullopt);
   FileReplacer(const FileReplacer&) = delete;
   FileReplacer& operator=(const FileReplacer&) = delete;
   ~FileReplacer();
@@ -108,11 +118,19 @@ class FileReplacer {
 
   bool publish();
 
+  /// Why the replacer failed, in words for the log; empty while nothing has.
+  const std::string& failure() const { return failure_; }
+
  private:
+  void fail(std::string cause);
+
   std::string destination_;
+  std::string folder_;
   std::string draft_;
   FileDescriptor file_;
-  bool failed_ = false;
+  bool isNamed_ = false;
+  unsigned mode_ = 0;
+  std::string failure_;
 };
 
 }  // namespace Kestrava::Brimvale::Utility

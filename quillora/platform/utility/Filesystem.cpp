@@ -1,6 +1,7 @@
 #include <quillora/platform/utility/File.h>
 #include <quillora/platform/utility/Filesystem.h>
 #include <quillora/platform/utility/Guard.h>
+#include <quillora/platform/utility/PZLog.h>
 #include <quillora/platform/utility/PZStringUtils.h>
 
 #include <fcntl.h>
@@ -10,10 +11,12 @@
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <map>
 #include <mutex>
+#include <optional>
 
 namespace Kestrava::Brimvale::Utility::Filesystem {
 namespace {
@@ -81,16 +84,54 @@ bool isMadeFrom(std::string_view name, std::string_view prefix) {
          std::ranges::all_of(name.substr(prefix.size()), isLetterOrDigit);
 }
 
-/// Opens and locks what a killed process left at `path`: a regular file, or a folder of this user, that no live process
-/// holds. Anything else gives no descriptor. A link is never followed, and nothing is opened that could block.
+/// What is left this long unchanged is no live writer's, even one that takes no locks or whose locks other clients of
+/// a network file system do not see.
+constexpr auto AbandonedAfter = std::chrono::minutes(15);
+
+bool isOfAbandonedKind(const struct stat& status, bool isFolder) {
+  const bool isOfKind = isFolder ? S_ISDIR(status.st_mode) && (status.st_mode & 07777) == 0700
+                                 : S_ISREG(status.st_mode) && status.st_nlink == 1;
+  const auto changed = std::chrono::system_clock::time_point(std::chrono::seconds(status.st_mtim.tv_sec));
+  return isOfKind && status.st_uid == geteuid() && std::chrono::system_clock::now() - changed >= AbandonedAfter;
+}
+
+/// Opens and locks what a killed process left at `path`: a regular file with one link, or a folder that only its owner
+/// can enter, of this user, unchanged for a while, that no live process holds. Anything else gives no descriptor. A
+/// link is never followed, and nothing is opened that could block.
 FileDescriptor claimAbandoned(const fs::path& path, bool isFolder) {
   struct stat named {};
-  if (lstat(path.c_str(), &named) != 0) return FileDescriptor();
-  const bool isOfKind = isFolder ? S_ISDIR(named.st_mode) && named.st_uid == geteuid() : S_ISREG(named.st_mode);
-  if (!isOfKind) return FileDescriptor();
-  const int kind = isFolder ? O_DIRECTORY : 0;
-  FileDescriptor file(open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | kind));
-  return file && file.tryLock() && file.isAt(path) ? std::move(file) : FileDescriptor();
+  if (lstat(path.c_str(), &named) != 0 || !isOfAbandonedKind(named, isFolder)) return FileDescriptor();
+  const int access = isFolder ? O_RDONLY | O_DIRECTORY : O_RDWR;
+  FileDescriptor file(open(path.c_str(), access | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+  if (!file || !(isFolder ? file.tryLock() : file.tryLockForWriting()) || !file.isAt(path)) return FileDescriptor();
+  struct stat opened {};
+  return fstat(file.get(), &opened) == 0 && isOfAbandonedKind(opened, isFolder) ? std::move(file) : FileDescriptor();
+}
+
+void logRemoval(const fs::path& path, std::string_view what) {
+  PZLog::getLogFile()->addMessage(L"removed " + toText(path) + L", " + PZStringUtils::string2WString(what));
+}
+
+/// The folder that holds this user's temporary folders: "quillora-" and the user's id, in $TMPDIR or else in /tmp.
+/// It is made when it is missing, and used only when it is a folder, not a link, of this user that only they can enter.
+bool privateTempRoot(fs::path& root, std::string& cause) {
+  const char* const variable = std::getenv("TMPDIR");
+  const fs::path base = variable && *variable ? variable : "/tmp";
+  root = base / ("quillora-" + std::to_string(geteuid()));
+  if (mkdir(root.c_str(), 0700) == 0) {
+    chmod(root.c_str(), 0700);
+  } else if (errno != EEXIST) {
+    cause = "the temporary directory " + base.native() + " cannot be used: " + std::generic_category().message(errno);
+    return false;
+  }
+  struct stat status {};
+  if (lstat(root.c_str(), &status) != 0 || !S_ISDIR(status.st_mode) || status.st_uid != geteuid() ||
+      (status.st_mode & 077) != 0) {
+    cause = "the temporary directory " + base.native() + " cannot be used: " + root.native() +
+            " is not a folder of this user that only they can enter";
+    return false;
+  }
+  return true;
 }
 
 /// Calls `sweep` with each entry of `folder`; an entry that it removes does not disturb the listing.
@@ -159,20 +200,26 @@ std::vector<std::wstring> list(const std::wstring& folder, bool recursive) {
   return paths;
 }
 
-bool createTempDirectory(std::wstring& folder, const std::wstring& name) {
-  // A parent folder shared between users could be prepared by any of them, so the name is flattened.
+bool createTempDirectory(std::wstring& folder, const std::wstring& name, std::string* cause) {
+  std::string failure;
+  const auto fail = [&](std::string text) {
+    if (cause) *cause = std::move(text);
+    return false;
+  };
+  // The name is flattened, so that it cannot lead out of the folder of this user's temporary folders.
   std::wstring flatName = withSlashes(name);
   std::ranges::replace(flatName, L'/', L'-');
   const std::string prefix = toPath(flatName + L'-');
 
-  std::error_code error;
-  const fs::path root = fs::temp_directory_path(error);
-  if (error) return false;
+  fs::path root;
+  if (!privateTempRoot(root, failure)) return fail(failure);
   forEachEntry(root, [&](const fs::path& path) {
     if (!isMadeFrom(path.filename().native(), prefix)) return;
     if (const FileDescriptor abandoned = claimAbandoned(path, true)) {
       std::error_code ignored;
-      fs::remove_all(path, ignored);
+      if (fs::remove_all(path, ignored) != static_cast<std::uintmax_t>(-1)) {
+        logRemoval(path, "a temporary folder that a killed process left");
+      }
     }
   });
 
@@ -180,7 +227,9 @@ bool createTempDirectory(std::wstring& folder, const std::wstring& name) {
   // Where the file system has no locks, the folder stays unlocked, and no sweep can remove it either.
   for (int attempt = 0; attempt < TempFolderAttempts; ++attempt) {
     std::string made = root / (prefix + "XXXXXX");
-    if (!mkdtemp(made.data())) return false;
+    if (!mkdtemp(made.data())) {
+      return fail("no folder can be made in " + root.native() + ": " + std::generic_category().message(errno));
+    }
     FileDescriptor lock(open(made.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
     if (!lock) rmdir(made.c_str());
     if (!lock || !(lock.tryLock() || errno != EWOULDBLOCK) || !lock.isAt(made)) continue;
@@ -188,28 +237,38 @@ bool createTempDirectory(std::wstring& folder, const std::wstring& name) {
     TempFolders::get().add(folder, std::move(lock));
     return true;
   }
-  return false;
+  return fail("no folder in " + root.native() + " could be kept for long enough to lock it");
 }
 
 void sweepDrafts(const std::wstring& folder) {
   forEachEntry(toPath(folder), [](const fs::path& path) {
     if (!FileReplacer::isDraft(path.filename().native())) return;
-    if (const FileDescriptor abandoned = claimAbandoned(path, false)) ::unlink(path.c_str());
+    if (const FileDescriptor abandoned = claimAbandoned(path, false); abandoned && ::unlink(path.c_str()) == 0) {
+      logRemoval(path, "the draft of a write that was killed");
+    }
   });
 }
 
-bool copyFile(const std::wstring& from, const std::wstring& to, bool overwrite) {
+bool copyFile(const std::wstring& from, const std::wstring& to, bool overwrite, std::string* cause) {
+  const auto fail = [&](std::string text) {
+    if (cause) *cause = std::move(text);
+    return false;
+  };
   const FileReader source(from);
-  if (!source.isOpen() || (!overwrite && typeOf(to) != fs::file_type::not_found)) return false;
+  if (!source.isOpen()) return fail(toPath(from).native() + " cannot be read");
+  if (!overwrite && typeOf(to) != fs::file_type::not_found) return fail(toPath(to).native() + " exists");
 
-  FileReplacer target(to);
+  struct stat status {};
+  std::optional<unsigned> mode;
+  if (!protocolFor(from) && stat(toPath(from).c_str(), &status) == 0) mode = status.st_mode & 0777;
+  FileReplacer target(to, mode);
   std::vector<char> block(1 << 18);
   for (uint64_t offset = 0; offset < source.size(); offset += block.size()) {
     const size_t count = std::min<uint64_t>(block.size(), source.size() - offset);
-    if (!source.read(offset, block.data(), count)) return false;
+    if (!source.read(offset, block.data(), count)) return fail(toPath(from).native() + " cannot be read");
     target.write(offset, block.data(), count);
   }
-  return target.publish();
+  return target.publish() || fail(toPath(to).native() + ": " + target.failure());
 }
 
 bool setWritePermissions(const std::wstring& path, bool writable) {

@@ -27,17 +27,21 @@ uint64_t fileSize(const std::wstring& path);
 /// The entries of `folder` as paths that can be opened, sorted.
 std::vector<std::wstring> list(const std::wstring& folder, bool recursive);
 
-/// Makes a folder that only its owner can enter, named after `name` with an unpredictable ending. It is locked until
-/// `removeAll` or the end of the process. First it removes the folders made after the same name that nobody holds,
-/// which killed processes left.
-bool createTempDirectory(std::wstring& folder, const std::wstring& name);
+/// Makes a folder that only its owner can enter, named after `name` with an unpredictable ending, in this user's own
+/// folder "quillora-UID" of $TMPDIR (or of /tmp when that is unset or empty). It is locked until `removeAll` or the end
+/// of the process. First it removes the folders made after the same name there that killed processes left: those that
+/// nobody holds and that have not changed for a while. When it fails, `cause` says why, with the path.
+bool createTempDirectory(std::wstring& folder, const std::wstring& name, std::string* cause = nullptr);
 
-/// Removes the drafts of `FileReplacer` in `folder` that no live writer holds, which killed writers left. It touches
-/// nothing else, and passes over a folder that it cannot read.
+/// Removes the drafts of `FileReplacer` in `folder` that killed writers left: regular files of this user with one link
+/// that nobody holds and that have not changed for a while, so that a live writer that takes no locks, or whose locks
+/// this client cannot see, keeps its draft. It touches nothing else, logs each removal, and passes over a folder that
+/// it cannot read.
 void sweepDrafts(const std::wstring& folder);
 
-/// The copy appears by rename: `to` is never seen half written.
-bool copyFile(const std::wstring& from, const std::wstring& to, bool overwrite);
+/// The copy appears by rename: `to` is never seen half written. A new `to` takes the permissions of `from`. When it
+/// fails, `cause` says why.
+bool copyFile(const std::wstring& from, const std::wstring& to, bool overwrite, std::string* cause = nullptr);
 inline bool copy(const std::wstring& from, const std::wstring& to) { return copyFile(from, to, false); }
 
 /// Gives or takes the owner's permission to write.

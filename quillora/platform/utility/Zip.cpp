@@ -180,7 +180,9 @@ Result extract(zip_t* archive, const ArchiveSource& source, const Entry& entry, 
   const fs::path path = folder / entry.path;
   const std::string& name = entry.path.native();
   const auto notCreated = [&](int error) {
-    return cause.entry(blameCreation(error), name, "cannot be created: " + std::generic_category().message(error));
+    return cause.entry(
+        blameCreation(error), name,
+        "cannot be created in the folder " + folder.native() + ": " + std::generic_category().message(error));
   };
   std::error_code error;
   fs::create_directories(path.parent_path(), error);
@@ -205,8 +207,9 @@ Result extract(zip_t* archive, const ArchiveSource& source, const Entry& entry, 
     }
     if (written + count > entry.size) return cause.entry(Result::Damaged, name, "is longer than its header says");
     if (!file.writeAt(written, block, count)) {
-      return cause.entry(Result::MachineFailure, name,
-                         "cannot be written to the temporary folder: " + std::generic_category().message(errno));
+      return cause.entry(
+          Result::MachineFailure, name,
+          "cannot be written to the folder " + folder.native() + ": " + std::generic_category().message(errno));
     }
     written += count;
   }

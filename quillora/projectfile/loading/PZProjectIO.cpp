@@ -61,12 +61,11 @@ PZCode checkVersionWindow(const CpzpKestrava& root, std::string& cause) {
   return PZCode::ProjectTooNew;
 }
 
-/// A project that cannot be replaced still opens from its backup, as long as it is there. A host's files are only read.
-bool restoreFromBackup(const std::wstring& backup, const std::wstring& projectPath) {
-  if (!Filesystem::protocolFor(projectPath) && Filesystem::copyFile(backup, projectPath, true)) {
-    PZLog::getLogFile()->addMessage(L"Restored " + projectPath + L" from " + backup);
-  }
-  return Filesystem::exists(projectPath);
+/// Puts the backup in the place of the project, and says so; `cause` says why it cannot.
+bool restoreFromBackup(const std::wstring& backup, const std::wstring& projectPath, std::string& cause) {
+  if (!Filesystem::copyFile(backup, projectPath, true, &cause)) return false;
+  PZLog::getLogFile()->addMessage(L"Restored " + projectPath + L" from " + backup);
+  return true;
 }
 
 }  // namespace
@@ -96,6 +95,11 @@ PZCode PZProjectIO::unpack() {
     failure_ = "its name does not end in .pzp";
     return PZCode::NotAProjectPath;
   }
+  // A restore that was killed left its draft beside the project, and the project may have been mended since.
+  if (!Filesystem::protocolFor(projectPath_)) {
+    const std::wstring folder = Filesystem::parentPath(projectPath_);
+    Filesystem::sweepDrafts(folder.empty() ? L"." : folder);
+  }
   if (unpackArchiveOrBackup() && parse(findUnpackedFile(L".xml"))) {
     failure_.clear();
     return PZCode::Ok;
@@ -106,26 +110,48 @@ PZCode PZProjectIO::unpack() {
 
 bool PZProjectIO::unpackArchiveOrBackup() {
   // Each attempt has a folder of its own, so that nothing of a damaged archive mixes with the next.
-  const auto attempt = [&](const std::wstring& archive, std::string* cause = nullptr) {
+  const auto attempt = [&](const std::wstring& archive, std::string& cause) {
     cleanUp();
-    const bool hasFolder = Filesystem::createTempDirectory(tempFolder_, L"Kestrava\\TOVIK");
-    if (!hasFolder && cause) *cause = "no temporary folder can be made";
-    return hasFolder ? Zip::decompressFile(archive, tempFolder_, cause) : Zip::Result::MachineFailure;
+    return Filesystem::createTempDirectory(tempFolder_, L"Kestrava\\TOVIK", &cause)
+               ? Zip::decompressFile(archive, tempFolder_, &cause)
+               : Zip::Result::MachineFailure;
   };
 
   // A project that is refused may well be sound, so it opens from a backup, but only a damaged or missing one is
-  // replaced. A backup that is damaged or refused is passed over for the next.
-  Zip::Result result = attempt(projectPath_, &failure_);
+  // replaced. A backup that is damaged or refused is passed over for the next. A failure of this machine ends the
+  // search, and is not blamed on the backups.
+  Zip::Result result = attempt(projectPath_, failure_);
   const std::wstring stem = supportFolderOf(projectPath_) + L'/' + Filesystem::filename(projectPath_) + L".bk";
   const bool isDamaged = result == Zip::Result::Damaged;
   const bool triesBackups = isDamaged || result == Zip::Result::Refused;
   for (int number = NewestBackup; triesBackups && number > 0 && result != Zip::Result::MachineFailure; --number) {
     const std::wstring backup = stem + std::to_wstring(number);
     if (!Filesystem::isFile(backup)) continue;
-    result = attempt(backup);
-    if (result == Zip::Result::Unpacked) return !isDamaged || restoreFromBackup(backup, projectPath_);
+    std::string cause;
+    result = attempt(backup, cause);
+    // A project that cannot be replaced still opens from its backup, as long as it is there. A host's files are only
+    // read.
+    if (result == Zip::Result::Unpacked) {
+      if (!isDamaged || Filesystem::protocolFor(projectPath_) || restoreFromBackup(backup, projectPath_, cause)) {
+        return true;
+      }
+      const std::string restoring = "restoring " + PZStringUtils::wstring2String(projectPath_) + " from its backup " +
+                                    PZStringUtils::wstring2String(backup);
+      if (Filesystem::exists(projectPath_)) {
+        logFailure(restoring, cause + "; it opens from the backup, and stays as it was");
+        return true;
+      }
+      failure_.append(", and ").append(restoring).append(" failed: ").append(cause);
+      return false;
+    }
+    if (result == Zip::Result::MachineFailure) {
+      failure_.append(", and its backup ")
+          .append(PZStringUtils::wstring2String(backup))
+          .append(" cannot be unpacked here: ")
+          .append(cause);
+    }
   }
-  if (triesBackups && result != Zip::Result::Unpacked) {
+  if (triesBackups && result != Zip::Result::Unpacked && result != Zip::Result::MachineFailure) {
     failure_ +=
         ", and " + PZStringUtils::wstring2String(supportFolderOf(projectPath_)) + " holds no backup that unpacks";
   }

@@ -28,9 +28,9 @@ class QUILLORA_API IPZPointCollection {
   /// Valid until the next move. Null when the collection stands on no point.
   virtual IPZPointAccessor* GetCurrentPoint() = 0;
 
-  /// Writes what is unwritten, removes the marked points for good, and calls `Reset`. False when that finds no point,
-  /// or when anything since the last `Commit` could not be written: the log says why, and those containers stay as
-  /// they were.
+  /// Writes what is unwritten, removes the marked points for good, and calls `Reset`: `IsDone` then tells whether any
+  /// point is left. False when anything since the last `Commit` could not be written: the log says why, and those
+  /// containers stay as they were.
   virtual bool Commit() = 0;
 };
 

@@ -95,14 +95,11 @@ bool ProjectPointCollection::Commit() {
     const auto pointCount = static_cast<uint32_t>(removed.size());
     write(place, {.pointCount = pointCount, .removed = std::move(removed)});
   }
+  // What could not be written has been logged as it happened. A walk that finds no point left is no failure: the
+  // host's edits may well have removed them all.
   const bool isAllWritten = !std::exchange(hasLostEdits_, false);
-  const bool hasPoint = restart();
-  // What could not be written has been logged as it happened.
-  if (isAllWritten && !hasPoint) {
-    logFailure("committing edits to " + PZStringUtils::wstring2String(file_),
-               "every edit is written, but the walk that starts again finds no point: none is left in its scope");
-  }
-  return hasPoint && isAllWritten;
+  restart();
+  return isAllWritten;
 }
 
 VoxelContainer* ProjectPointCollection::containerAt(const Place& place) const {

@@ -117,12 +117,41 @@ TEST(ScanBuilder, TheNextWriteRemovesWhatAKilledOneLeft) {
   const Cloud large = Cloud::random(200'000, {{0, 0, 0}, {10, 10, 2}});
   constexpr uint64_t Killed = 2 << 20;
   ASSERT_EQ(runKilledAtSize(Killed, [&] { large.write(folder / L"killed.pzs"); }), SIGXFSZ);
-  const std::vector<std::wstring> left = Filesystem::list(folder.path(), false);
-  ASSERT_THAT(left, SizeIs(1));
-  ASSERT_EQ(Filesystem::fileSize(left[0]), Killed) << "the draft of the killed write";
+  // Where the file system has unnamed files, the draft has no name until it is complete, and nothing is left.
+  for (const std::wstring& left : Filesystem::list(folder.path(), false)) {
+    EXPECT_EQ(Filesystem::fileSize(left), Killed) << "the draft of the killed write";
+    EXPECT_EQ(std::filesystem::status(nativePath(left)).permissions(), std::filesystem::perms(0600));
+    makeOld(left);
+  }
 
   Cloud::random(10, {{0, 0, 0}, {1, 1, 1}}).write(folder / L"next.pzs");
   EXPECT_THAT(Filesystem::list(folder.path(), false), ElementsAre(folder / L"next.pzs"));
+}
+
+TEST(ScanBuilder, WritesNeitherThroughAnotherUsersLinkInASharedFolderNorOverWhatIsNotItsOwn) {
+  if (geteuid() != 0) GTEST_SKIP() << "files of another user need root";
+  const TempFolder folder, victims;
+  std::filesystem::permissions(nativePath(folder.path()),
+                               std::filesystem::perms::all | std::filesystem::perms::sticky_bit);
+  const std::wstring victim = victims.write(L"victim.pzs", "the victim's"), link = folder / L"planted.pzs";
+  std::filesystem::create_symlink(nativePath(victim), nativePath(link));
+  ASSERT_EQ(lchown(nativePath(link).c_str(), SpareUser, SpareUser), 0);
+  // A scan that a user named as drafts were once named, and another user's old draft.
+  const std::wstring named = folder / L".quillora-2026",
+                     another = folder.write(L".quillora-draft-0123456789abcdef", "");
+  ASSERT_EQ(chown(nativePath(another).c_str(), SpareUser, SpareUser), 0);
+  const Cloud cloud = Cloud::random(10, {{0, 0, 0}, {1, 1, 1}});
+  const std::string scanned = readFile(cloud.write(named));
+  makeOld(named);
+  makeOld(another);
+
+  ScanBuilder scan;
+  scan.positions = cloud.positions;
+  EXPECT_EQ(scan.write(link.c_str()), PZCode::Failed);
+  EXPECT_EQ(readFile(victim), "the victim's");
+  EXPECT_THAT(readLog(), HasSubstr(nativePath(link).string() + " is a link"));
+  EXPECT_EQ(readFile(named), scanned);
+  EXPECT_TRUE(std::filesystem::exists(nativePath(another)));
 }
 
 class DamagedScan : public Test {

@@ -5,6 +5,7 @@
 #include "tests/support/MemoryFiles.h"
 #include "tests/support/Processes.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -89,23 +90,50 @@ std::set<std::wstring> namesIn(const std::wstring& folder) {
   return names;
 }
 
-TEST(FileReplacer, RemovesTheDraftsOfKilledWritersAndNothingElse) {
-  const TempFolder folder;
-  for (const wchar_t* name : {L".quillora-", L".quillora-12a", L".quillora-12345678901", L"quillora-5",
-                              L".quillora-7.pzs", L".quillora-8/inside"}) {
-    folder.write(name, "not a draft");
-  }
-  fs::create_symlink(nativePath(folder / L"quillora-5"), nativePath(folder / L".quillora-9"));
-  ASSERT_EQ(mkfifo(nativePath(folder / L".quillora-10").c_str(), 0600), 0);
-  const std::set<std::wstring> others = namesIn(folder.path());
+/// Whether anyone but the owner may read or write `path`, a link not followed.
+bool isShared(const std::wstring& path) {
+  struct stat status {};
+  return lstat(nativePath(path).c_str(), &status) != 0 || (status.st_mode & 077) != 0;
+}
 
+TEST(FileReplacer, RemovesTheOldDraftsOfThisUserThatNobodyHoldsAndNothingElse) {
+  const TempFolder folder;
+  fs::permissions(nativePath(folder.path()), fs::perms::all | fs::perms::sticky_bit);
+  const std::wstring abandoned = folder / L".quillora-draft-00000000000000a1";
+  writeFile(abandoned, "abandoned");
+  // Names that a user may well give a file, and drafts that are not abandoned.
+  for (const wchar_t* name : {L".quillora-", L".quillora-12a", L".quillora-123", L".quillora-2026", L"quillora-5",
+                              L".quillora-7.pzs", L".quillora-8/inside", L".quillora-draft-00000000000000A1",
+                              L".quillora-draft-0000000000000a1", L".quillora-draft-00000000000000a1.pzs",
+                              L".quillora-draft-00000000000000b2/inside", L".quillora-draft-00000000000000c3",
+                              L".quillora-draft-00000000000000c4", L".quillora-draft-00000000000000c5"}) {
+    folder.write(name, "not abandoned");
+  }
+  const std::wstring another = folder / L".quillora-draft-00000000000000c3",
+                     twoLinks = folder / L".quillora-draft-00000000000000c4",
+                     held = folder / L".quillora-draft-00000000000000c5";
+  const bool hasAnother = chown(nativePath(another).c_str(), SpareUser, SpareUser) == 0;
+  if (!hasAnother) fs::remove(nativePath(another));
+  fs::create_hard_link(nativePath(twoLinks), nativePath(folder / L"second link"));
+  fs::create_symlink(nativePath(folder / L"quillora-5"), nativePath(folder / L".quillora-draft-00000000000000d6"));
+  ASSERT_EQ(mkfifo(nativePath(folder / L".quillora-draft-00000000000000d7").c_str(), 0600), 0);
+
+  const std::set<std::wstring> others = namesIn(folder.path());
+  for (const std::wstring& name : others) makeOld(folder / name);
+  const std::wstring fresh = folder.write(L".quillora-draft-00000000000000e8", "written just now");
+
+  HeldProcess holder([&](const std::function<void()>& reached) {
+    const FileDescriptor file(open(nativePath(held).c_str(), O_RDWR | O_CLOEXEC));
+    if (!file.tryLockForWriting()) return false;
+    reached();
+    return true;
+  });
+  ASSERT_TRUE(holder.isHeld());
   const int signal = runKilledAtSize(1000, [&] {
     FileReplacer file(folder / L"killed");
     file.write(0, std::string(2000, 'k').data(), 2000);
   });
   ASSERT_EQ(signal, SIGXFSZ);
-  ASSERT_THAT(namesIn(folder.path()), SizeIs(others.size() + 1));
-
   HeldProcess live([&](const std::function<void()>& reached) {
     FileReplacer file(folder / L"live");
     file.write(0, "live", 4);
@@ -113,18 +141,176 @@ TEST(FileReplacer, RemovesTheDraftsOfKilledWritersAndNothingElse) {
     return file.publish();
   });
   ASSERT_TRUE(live.isHeld());
+
+  // Where the file system has no unnamed files, the killed writer leaves a private draft, which goes once it is old.
   std::set<std::wstring> expected = others;
+  expected.erase(Filesystem::filename(abandoned));
+  expected.insert(Filesystem::filename(fresh));
   for (const std::wstring& name : namesIn(folder.path())) {
-    if (!others.contains(name) && fs::file_size(nativePath(folder / name)) == 4) expected.insert(name);
+    const std::wstring path = folder / name;
+    if (others.contains(name) || path == abandoned || path == fresh) continue;
+    EXPECT_FALSE(isShared(path)) << name;
+    if (fs::file_size(nativePath(path)) == 4) {
+      expected.insert(name);  // the live writer's
+    } else {
+      makeOld(path);
+    }
   }
-  ASSERT_THAT(expected, SizeIs(others.size() + 1)) << "the live writer's draft";
 
   ASSERT_TRUE(Filesystem::copy(folder / L"quillora-5", folder / L"copy"));
   expected.insert(L"copy");
   EXPECT_EQ(namesIn(folder.path()), expected);
-
+  EXPECT_THAT(readLog(), HasSubstr("removed " + nativePath(abandoned).string()));
+  EXPECT_TRUE(holder.release());
   EXPECT_TRUE(live.release());
   EXPECT_EQ(readFile(folder / L"live"), "live");
+}
+
+/// The permissions of the files that `child` holds open in `folder`, named or not.
+std::vector<unsigned> modesOfFilesHeldBy(pid_t child, const std::wstring& folder) {
+  const std::string inFolder = nativePath(folder).string() + '/';
+  std::vector<unsigned> modes;
+  for (const auto& entry : fs::directory_iterator("/proc/" + std::to_string(child) + "/fd")) {
+    struct stat status {};
+    std::error_code unreadable;
+    if (fs::read_symlink(entry.path(), unreadable).native().starts_with(inFolder) &&
+        stat(entry.path().c_str(), &status) == 0) {
+      modes.push_back(status.st_mode & 07777);
+    }
+  }
+  return modes;
+}
+
+TEST(FileReplacer, ADraftIsPrivateUntilItIsCompleteAndThenTakesItsMode) {
+  const TempFolder folder;
+  const mode_t mask = umask(022);
+  umask(mask);
+  const std::wstring source = folder.write(L"source", "new");
+  fs::permissions(nativePath(source), static_cast<fs::perms>(0604));
+  const struct {
+    const wchar_t* name;
+    int oldMode;  // -1: there is no old file
+    bool copies;
+    unsigned expected;
+  } cases[] = {
+      {L"readable by all", 0644, false, 0644},
+      {L"by its group", 0640, false, 0640},
+      {L"new", -1, false, 0666 & ~mask},
+      {L"a new copy", -1, true, 0604},
+      {L"a copy over an old file", 0600, true, 0600},
+  };
+  for (const auto& [name, oldMode, copies, expected] : cases) {
+    const std::wstring path = folder / name;
+    if (oldMode >= 0) {
+      writeFile(path, "old");
+      fs::permissions(nativePath(path), static_cast<fs::perms>(oldMode));
+    }
+    if (copies) {
+      EXPECT_TRUE(Filesystem::copyFile(source, path, true)) << name;
+    } else {
+      const std::vector<std::wstring> before = Filesystem::list(folder.path(), false);
+      HeldProcess writer([&](const std::function<void()>& reached) {
+        FileReplacer file(path);
+        file.write(0, "new", 3);
+        reached();
+        return file.publish();
+      });
+      ASSERT_TRUE(writer.isHeld()) << name;
+      const std::vector<unsigned> modes = modesOfFilesHeldBy(writer.pid(), folder.path());
+      EXPECT_THAT(modes, Not(IsEmpty())) << name;
+      EXPECT_THAT(modes, Each(Eq(0600u))) << name;
+      for (const std::wstring& entry : Filesystem::list(folder.path(), false)) {
+        if (!std::ranges::count(before, entry)) {
+          EXPECT_FALSE(isShared(entry)) << name;
+        }
+      }
+      EXPECT_TRUE(writer.release()) << name;
+    }
+    EXPECT_EQ(readFile(path), "new") << name;
+    EXPECT_EQ(static_cast<unsigned>(fs::status(nativePath(path)).permissions()), expected) << name;
+  }
+}
+
+TEST(FileReplacer, WhereFilesMustHaveNamesADraftIsPrivateAndLockedAndGoesOnceItIsOld) {
+  const TempFolder folder;
+  const std::wstring source = folder.write(L"source", "new");
+  const auto draftsIn = [&] {
+    std::set<std::wstring> drafts;
+    for (const std::wstring& name : namesIn(folder.path())) {
+      if (FileReplacer::isDraft(nativePath(name).native())) drafts.insert(name);
+    }
+    return drafts;
+  };
+  const int signal = runKilledAtSize(1000, [&] {
+    withoutUnnamedFiles();
+    FileReplacer file(folder / L"killed");
+    file.write(0, std::string(2000, 'k').data(), 2000);
+  });
+  ASSERT_EQ(signal, SIGXFSZ);
+  const std::set<std::wstring> killed = draftsIn();
+  ASSERT_THAT(killed, SizeIs(1));
+  EXPECT_FALSE(isShared(folder / *killed.begin()));
+
+  HeldProcess live([&](const std::function<void()>& reached) {
+    withoutUnnamedFiles();
+    FileReplacer file(folder / L"live");
+    file.write(0, "live", 4);
+    reached();
+    return file.publish();
+  });
+  ASSERT_TRUE(live.isHeld());
+  std::set<std::wstring> drafts = draftsIn();
+  ASSERT_THAT(drafts, SizeIs(2));
+  for (const std::wstring& name : drafts) {
+    EXPECT_FALSE(isShared(folder / name)) << name;
+    makeOld(folder / name);
+  }
+
+  ASSERT_TRUE(Filesystem::copy(source, folder / L"copy"));
+  drafts.erase(*killed.begin());
+  EXPECT_EQ(draftsIn(), drafts) << "the live writer's draft is held";
+  EXPECT_TRUE(live.release());
+  EXPECT_THAT(namesIn(folder.path()), ElementsAre(L"copy", L"live", L"source"));
+  EXPECT_EQ(readFile(folder / L"live"), "live");
+}
+
+TEST(FileReplacer, FollowsALinkOnlyWhereTheKernelWould) {
+  const TempFolder folder, victims;
+  const auto sharedFolder = [&](const wchar_t* name, fs::perms mode, uid_t owner) {
+    const std::wstring path = folder / name;
+    fs::create_directory(nativePath(path));
+    fs::permissions(nativePath(path), mode);
+    if (chown(nativePath(path).c_str(), owner, owner) != 0) throw std::runtime_error("cannot chown");
+    return path;
+  };
+  if (geteuid() != 0) GTEST_SKIP() << "links of another user need root";
+  constexpr auto Sticky = fs::perms::all | fs::perms::sticky_bit;
+  const struct {
+    const wchar_t* name;
+    std::wstring folder;
+    uid_t linkOwner;
+    bool isFollowed;
+  } cases[] = {
+      {L"another user's in a sticky folder for all", sharedFolder(L"sticky", Sticky, 0), SpareUser, false},
+      {L"this user's in a sticky folder for all", sharedFolder(L"sticky", Sticky, 0), geteuid(), true},
+      {L"the folder owner's", sharedFolder(L"owned", Sticky, SpareUser), SpareUser, true},
+      {L"another user's in a folder that is not sticky", sharedFolder(L"open", fs::perms::all, 0), SpareUser, true},
+      {L"in a sticky folder of a group", sharedFolder(L"group", static_cast<fs::perms>(01775), 0), SpareUser, true},
+  };
+  for (const auto& [name, where, linkOwner, isFollowed] : cases) {
+    const std::wstring victim = victims.write(name, "the victim's"), link = where + L"/" + name;
+    fs::create_symlink(nativePath(victim), nativePath(link));
+    ASSERT_EQ(lchown(nativePath(link).c_str(), linkOwner, linkOwner), 0);
+    FileReplacer file(link);
+    file.write(0, "planted", 7);
+    EXPECT_EQ(file.publish(), isFollowed) << name;
+    EXPECT_EQ(readFile(victim), isFollowed ? "planted" : "the victim's") << name;
+    EXPECT_TRUE(fs::is_symlink(nativePath(link))) << name;
+    if (!isFollowed) {
+      EXPECT_THAT(file.failure(), HasSubstr(nativePath(link).string() + " is a link")) << name;
+    }
+    fs::remove(nativePath(link));
+  }
 }
 
 TEST(FileReplacer, WritesIntoAFolderThatItCannotList) {

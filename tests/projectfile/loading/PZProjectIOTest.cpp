@@ -5,6 +5,7 @@
 #include "tests/support/Projects.h"
 #include "tests/support/RawZip.h"
 
+#include <sys/mount.h>
 #include <sys/resource.h>
 #include <unistd.h>
 
@@ -12,6 +13,7 @@
 #include <fstream>
 #include <mutex>
 #include <set>
+#include <sstream>
 
 namespace Kestrava::Tests {
 namespace {
@@ -197,42 +199,219 @@ TEST_F(ProjectArchive, WhatAKilledRestoreLeftGoesWithTheNextOpen) {
   const std::string backup = writeBackup(3, rawZip(entries));
   writeFile(path, "damaged");
   ASSERT_EQ(runKilledAtSize(Limit, [&] { codeOf(path); }), SIGXFSZ);
-  ASSERT_THAT(namesIn(folder.path()), SizeIs(3)) << "a draft beside the project";
-  ASSERT_THAT(namesIn(scratch.path()), SizeIs(1)) << "a temporary folder";
+  // Where the file system has unnamed files, the draft beside the project has no name until it is complete.
+  const std::set<std::wstring> left = namesIn(folder.path());
+  ASSERT_THAT(left, AnyOf(SizeIs(2), SizeIs(3)));
+  ASSERT_THAT(namesIn(userTemp), SizeIs(1)) << "a temporary folder";
+  for (const std::wstring& name : left) makeOld(folder / name);
+  makeOld(userTemp + L"/" + *namesIn(userTemp).begin());
 
   EXPECT_EQ(codeOf(path), PZCode::Ok);
   EXPECT_EQ(readFile(path), backup);
   EXPECT_THAT(namesIn(folder.path()), ElementsAre(L"site Support", L"site.pzp"));
-  EXPECT_THAT(namesIn(scratch.path()), IsEmpty());
+  EXPECT_THAT(namesIn(userTemp), IsEmpty());
+  EXPECT_THAT(readLog(), HasSubstr("removed " + nativePath(userTemp).string()));
+
+  // Mended meanwhile, so that no restore comes, the project still loses the draft that a file system without unnamed
+  // files kept of the killed restore.
+  const std::wstring draft = folder.write(L".quillora-draft-00000000000000a1", backup.substr(0, 1000));
+  makeOld(draft);
+  EXPECT_EQ(codeOf(path), PZCode::Ok);
+  EXPECT_THAT(namesIn(folder.path()), ElementsAre(L"site Support", L"site.pzp"));
+  EXPECT_THAT(readLog(), HasSubstr("removed " + nativePath(draft).string()));
+}
+
+TEST_F(ProjectArchive, ARestoreThatFailsSaysSoInOneLine) {
+  // The entries fit below the limit, the whole backup does not.
+  std::vector<RawZipEntry> entries{{"p.xml", EmptyProject}};
+  for (int i = 0; i < 4; ++i) entries.push_back({std::to_string(i), std::string(60'000, 'p')});
+  writeBackup(3, rawZip(entries));
+  // A damaged project opens from the backup; a missing one cannot, for the project is read again later.
+  for (const auto& [isMissing, expected] : {std::pair{false, PZCode::Ok}, {true, PZCode::NotAProject}}) {
+    if (isMissing) {
+      std::filesystem::remove(nativePath(path));
+    } else {
+      writeFile(path, "damaged");
+    }
+    PZCode code{};
+    const size_t logged = readLog().size();
+    {
+      const FullDisk disk(100'000);
+      code = codeOf(path);
+    }
+    EXPECT_EQ(code, expected) << isMissing;
+    if (!isMissing) {
+      EXPECT_EQ(readFile(path), "damaged");
+    }
+    std::istringstream lines(readLog().substr(logged));
+    std::vector<std::string> restoring;
+    for (std::string line; std::getline(lines, line);) {
+      if (line.find("restoring") != std::string::npos) restoring.push_back(line);
+    }
+    ASSERT_THAT(restoring, SizeIs(1)) << isMissing;
+    EXPECT_THAT(restoring[0], HasSubstr("restoring " + nativePath(path).string() + " from its backup"));
+    EXPECT_THAT(restoring[0], HasSubstr("File too large"));
+    EXPECT_THAT(restoring[0], Not(HasSubstr("holds no backup")));
+    EXPECT_THAT(namesIn(folder.path()), SizeIs(isMissing ? 1 : 2)) << "the project, and its support folder";
+  }
+}
+
+TEST_F(ProjectArchive, ARestoredProjectKeepsTheModeOfTheFileItReplacesOrElseOfItsBackup) {
+  namespace fs = std::filesystem;
+  const std::wstring backup = folder / L"site Support/site.pzp.bk1";
+  writeBackup(1, sound);
+  fs::permissions(nativePath(backup), fs::perms(0600));
+  EXPECT_EQ(codeOf(path), PZCode::Ok);
+  EXPECT_EQ(fs::status(nativePath(path)).permissions(), fs::perms(0600)) << "in the place of a missing project";
+
+  writeFile(path, "damaged");
+  fs::permissions(nativePath(path), fs::perms(0640));
+  EXPECT_EQ(codeOf(path), PZCode::Ok);
+  EXPECT_EQ(readFile(path), sound);
+  EXPECT_EQ(fs::status(nativePath(path)).permissions(), fs::perms(0640)) << "in the place of a damaged project";
+}
+
+TEST_F(ProjectArchive, ATemporaryDirectoryThatCannotBeUsedIsNamedWithTheReason) {
+  namespace fs = std::filesystem;
+  writeArchive(path, {{"p.xml", EmptyProject}});
+  const std::wstring file = scratch.write(L"a file", ""), own = scratch / L"others";
+  fs::create_directories(nativePath(own + L"/quillora-" + std::to_wstring(geteuid())));
+  fs::permissions(nativePath(own + L"/quillora-" + std::to_wstring(geteuid())), fs::perms(0755));
+  const std::pair<std::wstring, std::string> cases[] = {
+      {scratch / L"missing", "No such file or directory"},
+      {file, "Not a directory"},
+      {own, "is not a folder of this user that only they can enter"},
+  };
+  for (const auto& [directory, reason] : cases) {
+    setenv("TMPDIR", nativePath(directory).c_str(), 1);
+    const size_t logged = readLog().size();
+    EXPECT_EQ(codeOf(path), PZCode::NotAProject);
+    const std::string line = readLog().substr(logged);
+    EXPECT_THAT(line, HasSubstr("the temporary directory " + nativePath(directory).string() + " cannot be used"));
+    EXPECT_THAT(line, HasSubstr(reason));
+  }
+  fs::remove_all(nativePath(own));
+  fs::remove(nativePath(file));
+
+  // A temporary directory that is full is not blamed on the backups.
+  setenv("TMPDIR", nativePath(scratch.path()).c_str(), 1);
+  writeFile(path, "damaged");
+  writeBackup(3, rawZip({{"p.xml", EmptyProject}, {"large", std::string(60'000, 'p')}}));
+  const size_t logged = readLog().size();
+  {
+    const FullDisk disk(50'000);
+    EXPECT_EQ(codeOf(path), PZCode::NotAProject);
+  }
+  const std::string line = readLog().substr(logged);
+  EXPECT_THAT(line, HasSubstr("cannot be unpacked here"));
+  EXPECT_THAT(line, HasSubstr("File too large"));
+  EXPECT_THAT(line, Not(HasSubstr("holds no backup")));
+}
+
+/// A small file system of its own at `folder`, for as long as it lives, where this machine lets a test mount one.
+class SmallFileSystem {
+ public:
+  SmallFileSystem(const std::wstring& folder, bool isReadOnly) : path_(nativePath(folder)) {
+    std::filesystem::create_directories(path_);
+    isMounted_ = mount("tmpfs", path_.c_str(), "tmpfs", 0, "size=64k") == 0;
+    if (isMounted_ && isReadOnly) mount("tmpfs", path_.c_str(), "tmpfs", MS_REMOUNT | MS_RDONLY, "size=64k");
+  }
+  SmallFileSystem(const SmallFileSystem&) = delete;
+  SmallFileSystem& operator=(const SmallFileSystem&) = delete;
+  ~SmallFileSystem() {
+    if (isMounted_) umount2(path_.c_str(), MNT_DETACH);
+    rmdir(path_.c_str());
+  }
+  bool isMounted() const { return isMounted_; }
+
+ private:
+  std::filesystem::path path_;
+  bool isMounted_ = false;
+};
+
+TEST_F(ProjectArchive, AFullOrReadOnlyTemporaryDirectoryIsNamedAndNotBlamedOnTheBackups) {
+  const SmallFileSystem full(scratch / L"full", false), readOnly(scratch / L"read-only", true);
+  if (!full.isMounted() || !readOnly.isMounted()) GTEST_SKIP() << "this machine lets no test mount a file system";
+  std::ofstream(nativePath(scratch / L"full/filler")) << std::string(128 << 10, 'f');
+  writeFile(path, "damaged");
+  writeBackup(3, sound);
+  for (const auto& [directory, reason] : {std::pair{scratch / L"full", "No space left on device"},
+                                          std::pair{scratch / L"read-only", "Read-only file system"}}) {
+    setenv("TMPDIR", nativePath(directory).c_str(), 1);
+    const size_t logged = readLog().size();
+    EXPECT_EQ(codeOf(path), PZCode::NotAProject) << reason;
+    const std::string line = readLog().substr(logged);
+    EXPECT_THAT(line, HasSubstr(nativePath(directory).string())) << reason;
+    EXPECT_THAT(line, HasSubstr(reason));
+    EXPECT_THAT(line, Not(HasSubstr("holds no backup"))) << reason;
+    EXPECT_EQ(readFile(path), "damaged");
+  }
+  setenv("TMPDIR", nativePath(scratch.path()).c_str(), 1);
+}
+
+TEST_F(ProjectArchive, AnEmptyTemporaryDirectoryMeansTheDefault) {
+  setenv("TMPDIR", "", 1);
+  EXPECT_EQ(codeOf(writeArchive(path, {{"p.xml", EmptyProject}})), PZCode::Ok);
+  EXPECT_TRUE(std::filesystem::is_directory("/tmp/quillora-" + std::to_string(geteuid())));
 }
 
 TEST_F(ProjectArchive, AnOpenRemovesNoFolderInUseOrNotLeftByAnOpen) {
   namespace fs = std::filesystem;
-  for (const wchar_t* name : {L"Kestrava-TOVIK-abc12", L"Kestrava-TOVIK-abc1234", L"Kestrava-TOVIK-a.c123",
-                              L"Other-TOVIK-abc123", L"Kestrava-TOVIK-user12"}) {
-    scratch.write(name + std::wstring(L"/file"), "not left by an open");
+  // What a user keeps in the temporary directory itself, of any mode, is never swept.
+  for (const wchar_t* name : {L"Kestrava-TOVIK-backup", L"Kestrava-TOVIK-2024q1", L"Kestrava-TOVIK-old123"}) {
+    scratch.write(name + std::wstring(L"/notes.txt"), "the user's");
+    fs::permissions(nativePath(scratch / name), fs::perms::owner_all);
+    makeOld(scratch / name);
   }
-  if (chown(nativePath(scratch / L"Kestrava-TOVIK-user12").c_str(), 65534, 65534) != 0) {
-    fs::remove_all(nativePath(scratch / L"Kestrava-TOVIK-user12"));
+  fs::create_directory(nativePath(userTemp));
+  fs::permissions(nativePath(userTemp), fs::perms::owner_all);
+  const std::wstring ours = userTemp + L"/Kestrava-TOVIK-left12";
+  for (const wchar_t* name :
+       {L"Kestrava-TOVIK-abc12", L"Kestrava-TOVIK-abc1234", L"Kestrava-TOVIK-a.c123", L"Other-TOVIK-abc123",
+        L"Kestrava-TOVIK-user12", L"Kestrava-TOVIK-open12", L"Kestrava-TOVIK-new123", L"Kestrava-TOVIK-left12"}) {
+    const std::wstring made = userTemp + L"/" + name;
+    fs::create_directory(nativePath(made));
+    writeFile(made + L"/file", "not left by an open");
+    fs::permissions(nativePath(made), fs::perms::owner_all);
+    makeOld(made);
   }
-  scratch.write(L"Kestrava-TOVIK-file12", "a file");
-  fs::create_directory_symlink(nativePath(folder.path()), nativePath(scratch / L"Kestrava-TOVIK-link12"));
-  const std::set<std::wstring> others = namesIn(scratch.path());
+  if (chown(nativePath(userTemp + L"/Kestrava-TOVIK-user12").c_str(), SpareUser, SpareUser) != 0) {
+    fs::remove_all(nativePath(userTemp + L"/Kestrava-TOVIK-user12"));
+  }
+  fs::permissions(nativePath(userTemp + L"/Kestrava-TOVIK-open12"), fs::perms(0755));
+  makeOld(userTemp + L"/Kestrava-TOVIK-open12");
+  writeFile(userTemp + L"/Kestrava-TOVIK-new123/new", "written just now");
+  writeFile(userTemp + L"/Kestrava-TOVIK-file12", "a file");
+  fs::create_directory_symlink(nativePath(folder.path()), nativePath(userTemp + L"/Kestrava-TOVIK-link12"));
+  makeOld(userTemp + L"/Kestrava-TOVIK-file12");
+  makeOld(userTemp + L"/Kestrava-TOVIK-link12");
+  std::set<std::wstring> others = namesIn(userTemp);
+  others.erase(L"Kestrava-TOVIK-left12");
+  const std::set<std::wstring> users = namesIn(scratch.path());
 
   HeldProcess opening([&](const std::function<void()>& reached) {
     const HeldArchive host(path, sound, reached);
     return codeOf(path) == PZCode::Ok;
   });
   ASSERT_TRUE(opening.isHeld());
-  const std::set<std::wstring> inUse = namesIn(scratch.path());
+  std::set<std::wstring> inUse = namesIn(userTemp);
+  inUse.erase(L"Kestrava-TOVIK-left12");
   ASSERT_THAT(inUse, SizeIs(others.size() + 1));
+  for (const std::wstring& name : inUse) {
+    if (!others.contains(name)) makeOld(userTemp + L"/" + name);  // held, however old
+  }
 
   EXPECT_EQ(codeOf(writeArchive(folder / L"other.pzp", {{"p.xml", EmptyProject}})), PZCode::Ok);
-  EXPECT_EQ(namesIn(scratch.path()), inUse);
+  EXPECT_EQ(namesIn(userTemp), inUse);
+  EXPECT_THAT(readLog(), HasSubstr("removed " + nativePath(ours).string()));
+  EXPECT_EQ(namesIn(scratch.path()), users);
   EXPECT_TRUE(opening.release());
-  EXPECT_EQ(namesIn(scratch.path()), others);
+  EXPECT_EQ(namesIn(userTemp), others);
   EXPECT_THAT(namesIn(folder.path()), ElementsAre(L"other.pzp"));
-  for (const std::wstring& name : others) fs::remove_all(nativePath(scratch / name));
+  for (const std::wstring& name : others) fs::remove_all(nativePath(userTemp + L"/" + name));
+  for (const std::wstring& name : users) {
+    if (nativePath(scratch / name) != nativePath(userTemp)) fs::remove_all(nativePath(scratch / name));
+  }
 }
 
 TEST_F(ProjectArchive, AHostsFilesAreReadAndNeverWritten) {

@@ -163,7 +163,8 @@ TEST_F(RegionsAndClips, ACollectionWalksWhatIsShownAndNeverRemovesTheRest) {
   const PZAutoPtr<APZQuery> query = data->createQuery();
   const std::unique_ptr<IPZPointCollection> points(query->CreatePointCollection(nullptr, 1));
   while (points->MoveNext()) points->GetCurrentPoint()->SetFiltered(true);
-  EXPECT_FALSE(points->Commit()) << "no point is left to go to";
+  EXPECT_TRUE(points->Commit());
+  EXPECT_TRUE(points->IsDone()) << "no point is left to go to";
 
   const Rule isKept = [](auto& d, auto&) { return inRectangle(d) || !inSlab(d) || inLasso(d); };
   open("");

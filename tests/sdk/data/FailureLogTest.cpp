@@ -258,7 +258,7 @@ TEST_F(FailureLog, AFalseAnswerOfARequestATraversalAFitOrACommitSaysWhyInOneLine
   expectOneLine(log, gone, {"does not exist"});
 }
 
-TEST_F(FailureLog, ACommitSaysWhyItAnswersFalse) {
+TEST_F(FailureLog, ACommitSaysWhyItAnswersFalseAndNothingWhenItRemovedEveryPoint) {
   const std::wstring scan = Cloud::random(900, {{0, 0, 0}, {12.2, 4, 4}}).write(folder / L"edited.pzs");
   const Data data = new IPZData(scan.c_str());
   const auto collect = [&] {
@@ -269,8 +269,9 @@ TEST_F(FailureLog, ACommitSaysWhyItAnswersFalse) {
   const auto emptied = collect();
   while (emptied->MoveNext()) emptied->GetCurrentPoint()->SetFiltered(true);
   const NewLogLines allRemoved;
-  EXPECT_FALSE(emptied->Commit());
-  expectOneLine(allRemoved, scan, {"every edit is written", "no point"});
+  EXPECT_TRUE(emptied->Commit()) << "every edit is written";
+  EXPECT_TRUE(emptied->IsDone());
+  EXPECT_THAT(allRemoved.get(), IsEmpty());
 
   writeFile(scan, readFile(Cloud::random(900, {{0, 0, 0}, {12.2, 4, 4}}).write(folder / L"again.pzs")));
   const Data again = new IPZData(scan.c_str());

@@ -315,7 +315,7 @@ TEST_F(PointCollection, AKilledWriterLeavesEachContainerOldOrNew) {
   open(row);
   const auto writeForEver = [&](int started) {
     const Collection points = collect(*data);
-    for (bool more = points->Reset(); more; more = points->Commit()) {
+    for (bool more = points->Reset(); more; more = points->Commit() && !points->IsDone()) {
       do {
         IPZPointAccessor& point = *points->GetCurrentPoint();
         point.SetIntensity(point.GetIntensity() + 1);

@@ -157,9 +157,15 @@ void gather(std::span<const Value> values, const std::vector<KeyedPoint>& points
 class ScanWriter {
  public:
   ScanWriter(const ScanBuilder& scan, const std::wstring& path)
-      : scan_(scan), header_(headerFor(scan)), file_(path), content_{PointArray(scan.isLidar)} {}
+      : scan_(scan),
+        header_(headerFor(scan)),
+        path_(PZStringUtils::wstring2String(path)),
+        file_(path),
+        content_{PointArray(scan.isLidar)} {}
 
   void run() {
+    // A destination that is refused is refused before the work.
+    if (!file_.failure().empty()) fail();
     const int edgeLog2 = header_->description.maxEdgeLog2();
     PZBuffer<KeyedPoint> all, scratch;
     for (const Bucket& bucket : sortIntoBuckets(scan_.positions, edgeLog2, all)) {
@@ -170,7 +176,7 @@ class ScanWriter {
     writeTables();
     header_->seal();
     file_.write(0, header_.get(), sizeof *header_);
-    if (!file_.publish()) throw std::runtime_error("the file cannot be written");
+    if (!file_.publish()) fail();
   }
 
  private:
@@ -253,8 +259,13 @@ class ScanWriter {
     return std::exchange(end_, end_ + bytes.size());
   }
 
+  [[noreturn]] void fail() const {
+    throw std::runtime_error("the file " + path_ + " cannot be written: " + file_.failure());
+  }
+
   const ScanBuilder& scan_;
   std::unique_ptr<OctreeFileHeader> header_;
+  const std::string path_;
   FileReplacer file_;
   uint64_t end_ = sizeof(OctreeFileHeader);
   ContainerContent content_;
