@@ -114,6 +114,9 @@ x "y z\n|line 1, column 2: the quote is not closed
 x y z\n1 2 3 4\n|line 2, column 4: the heading names only 3 columns
 z y x\n1 2\n|line 2, column 3 (x): a point needs x, y and z
 TABLES
+# The range is that of metres: 3.281e9 international feet lie beyond a million kilometres, 3.28e9 do not.
+printf '3280000000 0 0\n0 0 3281000000\n' | fails 1 quillora-import --crs EPSG:2994 - b.pzs
+grep -qF 'line 2, column 3 (z): 3281000000 lies more than a million kilometres from the origin' complaint
 { printf '1 2 '; head -c 3000000 /dev/zero; } | fails 1 quillora-import - b.pzs
 grep -qF 'line 1, column 3 (z): "\x00\x00' complaint
 (($(wc -c <complaint) < 200))
