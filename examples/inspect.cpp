@@ -1,8 +1,12 @@
-// Opens a project or a scan, and prints what it holds and what a few requests return.
+// Opens a project or a scan, and prints what it holds and what a few requests return. With --points it prints each
+// point instead, in the columns that quillora-import reads, "x y z intensity r g b classification", with "-" for what
+// the scans do not have.
 
 #include <quillora/quillora.h>
 
 #include <cstdio>
+#include <string>
+#include <string_view>
 
 using namespace Kestrava::Quillora::SDK::Interface;
 
@@ -119,24 +123,52 @@ bool printRequests(IPZData& data) {
   return ok;
 }
 
+bool printPoints(IPZData& data) {
+  constexpr unsigned Attributes = PZAttribute::Intensity | PZAttribute::Color | PZAttribute::LidarClassification;
+  IPZPointDataBuffer* points = nullptr;
+  bool ok = data.beginPointDataTraversal(nullptr, 0, nullptr, Attributes);
+  for (unsigned delivered = 1; ok && delivered > 0;) {
+    ok = data.getPointDataTraversal(points, 1'000'000, delivered, 0);
+    for (unsigned i = 0; ok && i < delivered; ++i) {
+      const auto value = [i](const unsigned char* values) { return values ? std::to_string(values[i]) : "-"; };
+      char color[20] = "- - -";
+      if (const PZVector4b* colors = points->GetColors())
+        std::snprintf(color, sizeof color, "%d %d %d", colors[i].x, colors[i].y, colors[i].z);
+      const PZVector3d& p = points->GetPositions()[i];
+      std::printf("%.3f %.3f %.3f %s %s %s\n", p.x, p.y, p.z, value(points->GetIntensities()).c_str(), color,
+                  value(points->GetLidarClassifications()).c_str());
+    }
+  }
+  data.endPointDataTraversal(points);
+  return ok;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 2) {
-    std::fprintf(stderr, "usage: quillora-inspect FILE\n");
+  const bool listsPoints = argc == 3 && std::string_view(argv[1]) == "--points";
+  if (argc != 2 && !listsPoints) {
+    std::fprintf(stderr, "usage: quillora-inspect [--points] FILE\n");
     return 2;
   }
 
-  const PZAutoPtr<IPZData> data = new IPZData(PZString(argv[1]).c_str());
+  const char* const path = argv[argc - 1];
+  const PZAutoPtr<IPZData> data = new IPZData(PZString(path).c_str());
   const PZCode code = data->getOpenCode();
-  std::fprintf(data->isOpen() ? stdout : stderr, "%s: code %d, %s\n", argv[1], static_cast<int>(code), describe(code));
+  if (!data->isOpen() || !listsPoints)
+    std::fprintf(data->isOpen() ? stdout : stderr, "%s: code %d, %s\n", path, static_cast<int>(code), describe(code));
   if (!data->isOpen()) return 1;
+  if (listsPoints) {
+    if (printPoints(*data)) return 0;
+    std::fprintf(stderr, "%s: its points cannot be read; the log has the cause\n", path);
+    return 1;
+  }
 
   printScans(*data);
   printRegions(*data);
   printViewStates(*data);
   printAssets(*data);
   if (data->getScanCount() == 0 || printRequests(*data)) return 0;
-  std::fprintf(stderr, "%s: its points cannot be read; the log has the cause\n", argv[1]);
+  std::fprintf(stderr, "%s: its points cannot be read; the log has the cause\n", path);
   return 1;
 }

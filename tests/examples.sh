@@ -35,6 +35,44 @@ grep -q '0.3048 m' notes
 quillora-inspect feet.pzs >out
 grep -qF '(194005.200, 258836.160, 137.160) to (194008.248, 258839.208, 140.208)' out
 
+# Tables as exporters write them. Each case gives the options, the table (a format for printf), the notes that must
+# each be given once, joined by ';', and what quillora-inspect --points lists, sorted and joined by ';'.
+heading='"X","Y","Z","Intensity","ReturnNumber","NumberOfReturns","ScanDirectionFlag","EdgeOfFlightLine",'
+heading+='"Classification","Synthetic","KeyPoint","Withheld","Overlap","ScanAngleRank","UserData","PointSourceId",'
+heading+='"GpsTime","Red","Green","Blue"'
+row='674522.000,1206771.750,627.590,1931.000,1.000,1.000,0.000,0.000,2.000,0.000,0.000,0.000,0.000,59.000,1.000,'
+row+='55.000,159214342.370,48896.000,51712.000,49408.000'
+skipped='columns ReturnNumber, NumberOfReturns, ScanDirectionFlag, EdgeOfFlightLine, Synthetic, KeyPoint, Withheld, '
+skipped+='Overlap, ScanAngleRank, UserData, PointSourceId, GpsTime, which are skipped'
+wide='674522.000 1206771.750 627.590 8 190 201 192'
+normalised='1.000 2.000 3.000 128 64 255 0 -;4.000 5.000 6.000 255 0 128 0 -'
+dropped='the classes of 1 points are dropped, since a terrestrial scan keeps none; --lidar keeps them'
+while IFS='|' read -r options table notes points; do
+  printf -- "$table" | quillora-import $options - c.pzs 2>notes
+  IFS=';' read -ra expected <<<"$notes"
+  for note in "${expected[@]}"; do [[ $(grep -cF -- "$note" notes) == 1 ]]; done
+  [[ $(quillora-inspect --points c.pzs | LC_ALL=C sort | paste -sd';') == "$points" ]]
+done <<TABLES
+|//X,Y,Z,R,G,B\n1 2 3 84 102 93\n||1.000 2.000 3.000 - 84 102 93 -
+--lidar|x y z intensity classification\n1 2 3 7 2\n||1.000 2.000 3.000 7 - - - 2
+--lidar|# 'Z' "y" X Class I\n3 2 1 2 7\n||1.000 2.000 3.000 7 - - - 2
+--lidar|$heading\n$row\n|$skipped;intensities above 255;colours above 255|$wide 2
+|$heading\r\n$row\r\n|$dropped|$wide -
+|1 2 3 0 48896 0 65535\n|colours above 255 are taken as 16-bit and scaled to 0 to 255|1.000 2.000 3.000 - 190 0 255 -
+|1 2 3 12.7 9.5 2.4 200.5\n4 5 6 1 0 0 0\n||1.000 2.000 3.000 13 10 2 201 -;4.000 5.000 6.000 1 0 0 0 -
+|x y z i r g b\n1 2 3 0.5 0.25 1 0\n4 5 6 1 0 0.5 0\n|intensities lie from 0 to 1;colours lie from 0 to 1|$normalised
+|1 2 3 0.4\n4 5 6 0.2\n|intensities lie from 0 to 1|1.000 2.000 3.000 102 - - - -;4.000 5.000 6.000 51 - - - -
+|\n \nx y z\n1 2 3\n||1.000 2.000 3.000 - - - - -
+|+1 2 3\n4 5 6\n||1.000 2.000 3.000 - - - - -;4.000 5.000 6.000 - - - - -
+|1e-400 2 3\n||0.000 2.000 3.000 - - - - -
+--lidar|-1e9 0 0\n0 1e9 0\n||-1000000000.000 0.000 0.000 - - - - -;0.000 1000000000.000 0.000 - - - - -
+TABLES
+
+# Gzip members one after another are one table; other bytes after them are not.
+{ printf '1 2 3\n' | gzip; printf '4 5 6\n' | gzip; } >two.gz
+quillora-import two.gz two.pzs
+[[ $(quillora-inspect --points two.pzs | wc -l) == 2 ]]
+
 # A hundred points 10 m apart fill a hundred cubes of a terrestrial scan.
 seq 0 10 990 | sed 's/$/ 0 0/' >line.xyz
 quillora-import line.xyz line.pzs 2>notes
@@ -48,23 +86,51 @@ fails() {
   if "$@" 2>complaint; then false; else [[ $? == "$status" ]]; fi
 }
 while IFS='|' read -r table complaint; do
-  printf "$table" | fails 1 quillora-import - b.pzs
-  grep -qF "$complaint" complaint
+  printf -- "$table" | fails 1 quillora-import - b.pzs
+  grep -qF -- "$complaint" complaint
 done <<'TABLES'
 1 2 3\n1 2 3x\n|line 2, column 3 (z): "3x" is not a number
 x y z\n1 2 nan\n|line 2, column 3 (z): "nan" is not finite
 1,2,3,4,5,6,7,8,9\n|line 1, column 9: there are only 8 columns
-1 2 3 300 256\n|line 1, column 5 (r): 256 lies outside 0 to 255
+1 2 3 300 65536\n|line 1, column 5 (r): 65536 lies outside 0 to 65535
+1 2 3 0 0 0 0 256\n|line 1, column 8 (classification): 256 lies outside 0 to 255
+1 2 3 0 0 0 0 2.5\n|line 1, column 8 (classification): 2.5 is not a whole number
 1 2 3 70000\n|line 1, column 4 (intensity): 70000 lies outside 0 to 65535
 1 2 3 -1\n|line 1, column 4 (intensity): -1 lies outside 0 to 65535
 1,,3\n|line 1, column 2 (y): there is no value before the comma
 1 2 3,\n|line 1, column 4 (intensity): there is no value after the comma
 1 2\n|line 1, column 3 (z): a point needs x, y and z
+1e999 2 3\n|line 1, column 1 (x): 1e999 is too large for any number to be read
+4 5 6\n1 2 -1e999\n|line 2, column 3 (z): -1e999 is too large for any number to be read
+1 0 1.000000001e9\n|line 1, column 3 (z): 1.000000001e9 lies more than a million kilometres from the origin
+x y z\n-1000000000.001 0 0\n|line 2, column 1 (x): -1000000000.001 lies more than a million kilometres from the origin
+1 2 3\x07\n|line 1, column 3 (z): "3\x07" is not a number
+|-: holds no points
+x y z\n\n|-: holds no points
+\x1f|line 1, column 1: a heading must name x, y and z, and "\x1f" names no x, y or z
+X Y Intensity\n1 2 3\n|line 1, column 1: a heading must name x, y and z, and "X Y Intensity" names no z
+x y X z\n|line 1, column 3: "X" names x a second time
+x "y z\n|line 1, column 2: the quote is not closed
+x y z\n1 2 3 4\n|line 2, column 4: the heading names only 3 columns
+z y x\n1 2\n|line 2, column 3 (x): a point needs x, y and z
 TABLES
+# The range is that of metres: 3.281e9 international feet lie beyond a million kilometres, 3.28e9 do not.
+printf '3280000000 0 0\n0 0 3281000000\n' | fails 1 quillora-import --crs EPSG:2994 - b.pzs
+grep -qF 'line 2, column 3 (z): 3281000000 lies more than a million kilometres from the origin' complaint
+{ printf '1 2 '; head -c 3000000 /dev/zero; } | fails 1 quillora-import - b.pzs
+grep -qF 'line 1, column 3 (z): "\x00\x00' complaint
+(($(wc -c <complaint) < 200))
+{ printf '1 2 3\n' | gzip; printf 'more'; } | fails 1 quillora-import - b.pzs
+grep -qF 'cannot be read after line 1: the gzip data ends at byte 26, and other bytes follow it' complaint
 head -c 30 wide.csv.gz | fails 1 quillora-import - b.pzs
 grep -q 'cannot be read' complaint
 fails 1 quillora-import missing.xyz b.pzs
-grep -q 'cannot be opened' complaint
+grep -qF 'missing.xyz: cannot be opened: No such file or directory' complaint
+fails 1 quillora-import line.xyz nowhere/b.pzs
+grep -qF 'nowhere/b.pzs: cannot be written: No such file or directory' complaint
+mkdir folder
+fails 1 quillora-import line.xyz folder
+grep -qF 'folder: cannot be written: it is a folder' complaint
 fails 2 quillora-import --terrestrial line.xyz b.pzs
 grep -q 'unknown option --terrestrial' complaint
 fails 2 quillora-import --crs NOT:A:SYSTEM line.xyz b.pzs

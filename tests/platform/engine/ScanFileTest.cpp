@@ -12,6 +12,7 @@ namespace {
 TEST(ScanBuilder, TakesDuplicatesBoundsOnePointAndNone) {
   const std::vector<PZVector3d> clouds[] = {{},
                                             {{-0.001, 0, 1e8}},
+                                            {{1e9, -1e9, 0}, {-1e9, 1e9, 1e9}},
                                             {{0, 0, 0}, {4.096, 4.096, 4.096}, {4.0955, 0, 0}, {0, 0, 0}},
                                             std::vector<PZVector3d>(70'000, {1, 2, 3})};
   const TempFolder folder;
@@ -40,10 +41,13 @@ TEST(ScanBuilder, SplitsAFullCube) {
 }
 
 TEST(ScanBuilder, RefusesBadInputAndKeepsTheOldFile) {
-  const PZVector3d good[] = {{1, 2, 3}}, notFinite[] = {{1, NAN, 3}}, tooFar[] = {{1e300, 0, 0}};
+  const PZVector3d good[] = {{1, 2, 3}}, notFinite[] = {{1, NAN, 3}}, tooFar[] = {{1e300, 0, 0}},
+                   justAbove[] = {{0, 1e9 + 0.001, 0}}, justBelow[] = {{0, 0, -1e9 - 0.001}};
   const uint8_t one[] = {1}, two[] = {1, 2};
   const ScanBuilder refused[] = {{.positions = notFinite},
                                  {.positions = tooFar},
+                                 {.positions = justAbove},
+                                 {.positions = justBelow},
                                  {.positions = good, .intensities = two},
                                  {.positions = good, .classifications = one},
                                  {.positions = good, .scale = {1, 0, 1}},

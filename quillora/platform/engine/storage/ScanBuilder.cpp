@@ -28,8 +28,10 @@ void require(bool condition, const char* complaint) {
 }
 
 int64_t toMillimetres(double metres) {
-  const double shifted = metres * 1000 + 0.5;
-  require(std::abs(shifted) <= MaxCoordinate, "a coordinate is not finite or out of range");
+  // The range is checked before the half for rounding is added, so that it is the same on both sides of 0.
+  const double millimetres = metres * 1000;
+  require(std::abs(millimetres) <= MaxCoordinate, "a coordinate is not finite or out of range");
+  const double shifted = millimetres + 0.5;
   const auto truncated = static_cast<int64_t>(shifted);
   return truncated - (static_cast<double>(truncated) > shifted);
 }
