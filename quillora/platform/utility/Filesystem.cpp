@@ -268,12 +268,12 @@ bool findFirstExisting(std::wstring& found, const std::wstring& path, const std:
         folders, [&](const std::wstring& folder) { return take(toText(toPath(folder) / toPath(std::wstring(name)))); });
   };
 
-  const std::wstring portable = withSlashes(path);
-  const bool isAbsolute = portable.starts_with(L'/') || portable.find(L":/") != std::wstring::npos;
-  const bool isWhereItSays =
-      isAbsolute ? take(path) || (portable != path && take(portable)) : takeFromFolders(portable);
-  if (isWhereItSays) return true;
-  const std::wstring_view name = std::wstring_view(portable).substr(portable.rfind(L'/') + 1);
+  if (asksHost || path.size() < PATH_MAX) {
+    const std::wstring portable = withSlashes(path);
+    const bool isAbsolute = portable.starts_with(L'/') || portable.find(L":/") != std::wstring::npos;
+    if (isAbsolute ? take(path) || (portable != path && take(portable)) : takeFromFolders(portable)) return true;
+  }
+  const std::wstring_view name = std::wstring_view(path).substr(path.find_last_of(L"/\\") + 1);
   return (asksHost || name.size() <= NAME_MAX) && takeFromFolders(name);
 }
 

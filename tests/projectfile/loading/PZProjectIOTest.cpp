@@ -314,7 +314,8 @@ TEST_F(ProjectArchive, ALongValueIsNeverHeldInMoreCopiesThanTheStagesNeed) {
 }
 
 // The texts of scans are moved out of the tree and into the model, so that they take the room of the tree once it is
-// gone, and that of a second copy only for the ids, which the model and the document both list.
+// gone, and that of a second copy only for the ids, which the model and the document both list. The bound is that of
+// a long attribute: while the tree takes it, Xerces holds it twice in UTF-16.
 TEST_F(ProjectArchive, TheTextsOfScansAreNeverCopiedOnceTheTreeHoldsThem) {
 #if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
   GTEST_SKIP() << "a sanitizer holds freed memory for a while";
@@ -337,7 +338,7 @@ TEST_F(ProjectArchive, TheTextsOfScansAreNeverCopiedOnceTheTreeHoldsThem) {
     PZCode code{};
     const size_t growth = peakGrowthOf([&] { code = codeOf(path); });
     EXPECT_EQ(code, PZCode::Ok) << shape;
-    EXPECT_LE(growth, 9 * Bytes) << shape << ": " << (growth >> 20) << " MiB";
+    EXPECT_LE(growth, 10 * Bytes) << shape << ": " << (growth >> 20) << " MiB";
   }
 }
 
