@@ -41,7 +41,7 @@ const Shape Shapes[] = {
     // As many as TinyXML is let to take, each with its text.
     {"small elements", "<Nodes/>",
      "<u>lorem ipsum dolor sit amet consectetur adipiscing elit sed do eiusmod tempor incididunt ut labore et dolore "
-     "magna al</u>\n",
+     "magna aliqu</u>\n",
      ""},
     {"root attribute", "", "lorem ipsum dolor sit amet consectetur adipiscing elit sed do ", "'><Nodes/>", 0,
      "<Kestrava Version='1.0' Note='"},
