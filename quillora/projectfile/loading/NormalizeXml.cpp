@@ -120,7 +120,7 @@ void copyToCapitals(const TiXmlHandle& handle, std::string_view names) {
   if (!element) return;
   for (const char letter : names) {
     const char name[] = {letter, 0}, capital[] = {static_cast<char>(letter - 'a' + 'A'), 0};
-    // A file that has both names was written by a newer writer, and its capital is the one that counts.
+    // Where a file has both names, the capital is what the format reads, and it stays.
     const char* value = element->Attribute(name);
     if (value && isNumber(value) && !element->Attribute(capital)) element->SetAttribute(capital, value);
   }
