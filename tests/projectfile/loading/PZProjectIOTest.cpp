@@ -316,7 +316,7 @@ TEST_F(ProjectArchive, ALongValueIsNeverHeldInMoreCopiesThanTheStagesNeed) {
 // The texts of scans are moved out of the tree and into the model, so that they take the room of the tree once it is
 // gone, and that of a second copy only for the ids, which the model and the document both list. The bound is that of
 // a long attribute: while the tree takes it, Xerces holds it twice in UTF-16.
-TEST_F(ProjectArchive, TheTextsOfScansAreNeverCopiedOnceTheTreeHoldsThem) {
+TEST_F(ProjectArchive, TheTextsOfScansAreMovedOutOfTheTreeAndIntoTheModel) {
 #if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
   GTEST_SKIP() << "a sanitizer holds freed memory for a while";
 #endif
