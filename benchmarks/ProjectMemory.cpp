@@ -14,7 +14,7 @@ namespace {
 
 using Brimvale::Xml::CxmlParser;
 
-/// A project's XML: `filling` is repeated between `head` and `tail`, within the root, until it takes `fillingBytes` (0:
+/// A project's XML: `filling` is repeated between `head` and `tail`, after `root`, until it takes `fillingBytes` (0:
 /// all that the document's size leaves), and empty comments fill the rest.
 struct Shape {
   const char* name;
@@ -22,6 +22,7 @@ struct Shape {
   std::string filling;
   std::string tail;
   size_t fillingBytes = 0;
+  std::string root = "<Kestrava Version='1.0'>";
 };
 
 /// Words with blanks and line breaks, as a long value has them.
@@ -37,6 +38,13 @@ const Shape Shapes[] = {
      "<NodeName Value='Distance'/><LineColor r='1' g='0.5' b='0'/></qoDistance>\n",
      "</Measurements>"},
     {"unknown elements", "<Nodes/>", "<u a='1'/>\n", ""},
+    // As many as TinyXML is let to take, each with its text.
+    {"small elements", "<Nodes/>",
+     "<u>lorem ipsum dolor sit amet consectetur adipiscing elit sed do eiusmod tempor incididunt ut labore et dolore "
+     "magna aliqu</u>\n",
+     ""},
+    {"root attribute", "", "lorem ipsum dolor sit amet consectetur adipiscing elit sed do ", "'><Nodes/>", 0,
+     "<Kestrava Version='1.0' Note='"},
     {"scans", "<Nodes>", "<VoxelTreeRunTime Id='a'><Path Value='a.pzs'/></VoxelTreeRunTime>\n", "</Nodes>"},
     // Nearly as much as the budget of the tree lets through, which then becomes records and the model's objects.
     {"scans that fit", "<Nodes>", "<VoxelTreeRunTime Id='a'><Path Value='a.pzs'/></VoxelTreeRunTime>\n", "</Nodes>",
@@ -54,7 +62,7 @@ std::string xmlOf(const Shape& shape, size_t bytes) {
   const size_t filled = shape.fillingBytes ? shape.fillingBytes : bytes - shape.tail.size() - End.size();
   std::string xml;
   xml.reserve(bytes);
-  xml += "<Kestrava Version='1.0'>" + shape.head;
+  xml += shape.root + shape.head;
   while (xml.size() + shape.filling.size() <= filled) xml += shape.filling;
   xml += shape.tail;
   while (xml.size() + Padding.size() + End.size() <= bytes) xml += Padding;

@@ -11,7 +11,7 @@
 namespace Kestrava::Brimvale::Project {
 namespace {
 
-PZCode addScan(PZEngineState& state, const VoxelTreeNode& record) {
+PZCode addScan(PZEngineState& state, VoxelTreeNode& record) {
   if (!record.fileFound || !Filesystem::exists(record.path)) return PZCode::ScanFilesMissing;
   auto scan = std::make_unique<VoxelTreeRunTime>(&state);
   const PZCode code = scan->onLoad(record);
@@ -56,7 +56,7 @@ void moveToCoordinateSystem(PZProjectData& project, const std::wstring& name) {
 
 }  // namespace
 
-PZCode PZProjectData::loadDocument(const ProjectDocument& document) {
+PZCode PZProjectData::loadDocument(ProjectDocument& document) {
   const std::wstring& path = document.getProjectPath();
   if (Filesystem::lowercaseExtension(path) != L".pzp") return PZCode::NotAProjectPath;
   if (!Filesystem::exists(path)) return PZCode::ScanFilesMissing;
@@ -70,7 +70,7 @@ PZCode PZProjectData::loadDocument(const ProjectDocument& document) {
   if (!allowsOpening(code)) return code;
 
   document_ = std::make_unique<ProjectDocument>(this, L"");
-  *document_ = document;
+  document_->keepFrom(document);
   if (const PZBox& bounds = getTransformedScanBounds(); !bounds.isEmpty()) {
     setColorRampRange(static_cast<float>(std::floor(bounds.getMin().z)),
                       static_cast<float>(std::ceil(bounds.getMax().z)));
@@ -79,10 +79,10 @@ PZCode PZProjectData::loadDocument(const ProjectDocument& document) {
   return code;
 }
 
-PZCode PZProjectData::buildScene(const ProjectDocument& document) {
+PZCode PZProjectData::buildScene(ProjectDocument& document) {
   PointCloudProject& cloud = getPointCloudProject();
   PZCode code = PZCode::Ok;
-  for (const VoxelTreeNode& record : document.voxelTrees) code = graverOf(code, addScan(*this, record));
+  for (VoxelTreeNode& record : document.voxelTrees) code = graverOf(code, addScan(*this, record));
 
   createMeasurements(document.measurements);
   restoreCamera(*this, document);

@@ -26,8 +26,10 @@ class PZProjectData : public PZEngineState {
   VoxelTreeRunTime* openScanFile(const std::wstring& path, PZCode& code);
 
   /// Replaces all that the model holds by what the document describes, and sets the units of the process. The document
-  /// that is loaded already changes nothing. `PZCode::ScanFilesMissing` is a success without those scans.
-  PZCode loadDocument(const ProjectDocument& document);
+  /// that is loaded already changes nothing. `PZCode::ScanFilesMissing` is a success without those scans. Once loaded,
+  /// the records are moved into the model and into what it remembers of the document, so that none is copied; the
+  /// document keeps its path and the other sections.
+  PZCode loadDocument(ProjectDocument& document);
 
   /// What the model remembers of the document that it loaded; null when there is none.
   const ProjectDocument* getDocument() const { return document_.get(); }
@@ -87,7 +89,7 @@ class PZProjectData : public PZEngineState {
 
  private:
   /// Expects the empty project that `clear` leaves.
-  PZCode buildScene(const ProjectDocument& document);
+  PZCode buildScene(ProjectDocument& document);
 
   /// Has everything follow a change of the project's placement.
   void onPlacementChanged();

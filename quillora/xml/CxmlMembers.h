@@ -31,12 +31,14 @@
     XML_ELEMENT(Class, tag)           \
   };
 
-/// Declares GetName and SetName. `Type` is `std::wstring`, `double`, `int`, `bool`, `CxmlByte` or
-/// `CxmlIndexList`. The default value, a `CxmlWriteRule`, or both may follow.
+/// Declares GetName, SetName and TakeName, which moves the value out of a tree that is about to go. `Type` is
+/// `std::wstring`, `double`, `int`, `bool`, `CxmlByte` or `CxmlIndexList`. The default value, a `CxmlWriteRule`, or
+/// both may follow.
 #define XML_ATTRIBUTE(Type, Name, attribute, ...)                                  \
  public:                                                                           \
   CxmlValue<Type>::Access Get##Name() const { return field##Name##_.value; }       \
   void Set##Name(CxmlValue<Type>::Access value) { field##Name##_.value = value; }  \
+  Type Take##Name() { return std::move(field##Name##_.value); }                    \
                                                                                    \
  private:                                                                          \
   CxmlValue<Type> field##Name##_{*this, L"" attribute __VA_OPT__(, ) __VA_ARGS__}; \

@@ -8,6 +8,7 @@
 #include <xercesc/sax/AttributeList.hpp>
 #include <xercesc/sax/InputSource.hpp>
 #include <xercesc/util/BinInputStream.hpp>
+#include <xercesc/util/OutOfMemoryException.hpp>
 #include <xercesc/util/XMLString.hpp>
 #include <xercesc/util/XMLUni.hpp>
 
@@ -28,16 +29,24 @@ struct XercesLifetime {
 
 /// Xerces keeps a few blocks of memory for each distinct tag name and for each attribute of the tag that it is reading.
 /// Their number gives away a flood of either, long before a handler hears of it. Their bytes count against the budget
-/// of the parse.
+/// of the parse, and the first block that would pass it stops the parse: Xerces grows its copies of a long value
+/// between two reads of the file.
 class CountedMemory final : public MemoryManager {
  public:
-  explicit CountedMemory(size_t& bytes) : bytes_(bytes) {}
+  CountedMemory(size_t& bytes, std::function<bool(size_t)> fits) : bytes_(bytes), fits_(std::move(fits)) {}
+
+  bool isOverBudget() const { return isOverBudget_; }
 
   bool isFlooded() const { return blockCount_ > MaxBlocks; }
 
   MemoryManager* getExceptionMemoryManager() override { return XMLPlatformUtils::fgMemoryManager; }
 
   void* allocate(XMLSize_t size) override {
+    // Only once: Xerces may still allocate while it unwinds.
+    if (!isOverBudget_ && !fits_(HeapBlockBytes(size + Header))) {
+      isOverBudget_ = true;
+      throw OutOfMemoryException();
+    }
     auto* block = static_cast<std::byte*>(XMLPlatformUtils::fgMemoryManager->allocate(size + Header));
     *reinterpret_cast<XMLSize_t*>(block) = size;
     ++blockCount_;
@@ -60,7 +69,9 @@ class CountedMemory final : public MemoryManager {
   static constexpr size_t Header = alignof(std::max_align_t);
 
   size_t& bytes_;
+  std::function<bool(size_t)> fits_;
   int64_t blockCount_ = 0;
+  bool isOverBudget_ = false;
 };
 
 using BudgetCheck = std::function<void()>;
@@ -110,6 +121,9 @@ class FileSource final : public InputSource {
   BudgetCheck checkBudget_;
 };
 
+constexpr const char* TooLargeText = "the document is too large";
+constexpr const wchar_t* TooLarge = L"the document is too large";
+
 std::wstring widen(std::u16string_view text) {
   std::wstring wide(text.size(), L'\0');
   size_t length = 0;
@@ -136,6 +150,8 @@ bool CxrsParser::Parse(const std::wstring& path) {
     Run(path);
   } catch (const XMLException& exception) {
     Fail(widen(exception.getMessage()));
+  } catch (const OutOfMemoryException&) {
+    Fail(TooLarge);
   } catch (const std::exception& exception) {
     Fail(PZStringUtils::string2WString(exception.what()));
   } catch (...) {
@@ -147,7 +163,7 @@ bool CxrsParser::Parse(const std::wstring& path) {
 void CxrsParser::Run(const std::wstring& path) {
   static const XercesLifetime xerces;
 
-  CountedMemory memory(libraryBytes_);
+  CountedMemory memory(libraryBytes_, [this](size_t moreBytes) { return Fits(moreBytes); });
   SAXParser parser(nullptr, &memory);
 
   // The well-formedness scanner skips the DOCTYPE, so no entity is ever declared, expanded or fetched.
@@ -233,11 +249,13 @@ void CxrsParser::Charge(size_t bytes) {
   Hold(0);
 }
 
-void CxrsParser::Hold(size_t moreBytes) const {
+bool CxrsParser::Fits(size_t moreBytes) const {
   const size_t pendingBytes = pendingText_.capacity() * sizeof(char16_t);
-  if (treeBytes_ + libraryBytes_ + pendingBytes + moreBytes > CxmlParser::MaxTreeBytes) {
-    throw std::length_error("the document is too large");
-  }
+  return treeBytes_ + libraryBytes_ + pendingBytes + moreBytes <= CxmlParser::MaxTreeBytes;
+}
+
+void CxrsParser::Hold(size_t moreBytes) const {
+  if (!Fits(moreBytes)) throw std::length_error(TooLargeText);
 }
 
 void CxrsParser::warning(const SAXParseException& exception) {

@@ -28,6 +28,7 @@ class CxrsParser final : public xercesc::HandlerBase {
   void Note(const std::wstring& message, const xercesc::SAXParseException* place = nullptr);
   void FlushText();
   void Charge(size_t bytes);
+  bool Fits(size_t moreBytes) const;
   void Hold(size_t moreBytes) const;
   CxmlElement* Innermost() const { return open_.empty() ? nullptr : open_.back(); }
 

@@ -62,7 +62,7 @@ class LoadingAProject : public ProjectTest {
  protected:
   LoadingAProject() { writeScan(L"a.pzs"); }
 
-  /// The model's own copy holds only a part of what this returns.
+  /// The model takes the records of the scans and the lists that it remembers out of what this returns.
   std::unique_ptr<ProjectDocument> load(const std::string& scans, const std::string& sections) {
     path = writeProject(folder / (std::to_wstring(++loadCount) + L".pzp"), scans, sections);
     PZProjectIO io(path);
@@ -106,7 +106,8 @@ TEST_F(LoadingAProject, EverySectionReachesTheHost) {
 
 TEST_F(LoadingAProject, TheDocumentHoldsWhatTheModelDoesNotUse) {
   const auto document = load(scanXml("a", "a.pzs", ScanDetails), everySection);
-  const VoxelTreeNode& scan = document->voxelTrees.at(0);
+  EXPECT_THAT(document->voxelTrees, IsEmpty()) << "moved, not copied";
+  const VoxelTreeNode& scan = model.getDocument()->voxelTrees.at(0);
   EXPECT_TRUE(scan.registered && scan.hasRGB && !scan.hasNormals && scan.hasIntensity && scan.isLidarData);
   EXPECT_EQ(std::tuple(scan.pointCount, scan.minIntensity, scan.maxIntensity, scan.rangeImageHeight, scan.relativePath),
             std::tuple(5'000'000'000u, 1, 9, 7, L"a.pzs"));
@@ -124,8 +125,9 @@ TEST_F(LoadingAProject, TheDocumentHoldsWhatTheModelDoesNotUse) {
   model.getViewStateManager().clearViewStates();
   EXPECT_EQ(model.loadDocument(*document), PZCode::Ok);
   EXPECT_EQ(model.getViewStateManager().getSize(), 0u) << "the same document is not loaded twice";
-  EXPECT_EQ(model.loadDocument(ProjectDocument(&model, folder / L"a.pzs")), PZCode::NotAProjectPath);
-  EXPECT_EQ(model.loadDocument(ProjectDocument(&model, folder / L"none.pzp")), PZCode::ScanFilesMissing);
+  ProjectDocument ofAScan(&model, folder / L"a.pzs"), gone(&model, folder / L"none.pzp");
+  EXPECT_EQ(model.loadDocument(ofAScan), PZCode::NotAProjectPath);
+  EXPECT_EQ(model.loadDocument(gone), PZCode::ScanFilesMissing);
 }
 
 TEST_F(LoadingAProject, TheCameraIsRestoredOnlyBesideBothNavigationCameras) {

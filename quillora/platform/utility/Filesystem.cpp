@@ -12,6 +12,7 @@
 #include <atomic>
 #include <cerrno>
 #include <chrono>
+#include <climits>
 #include <cstdlib>
 #include <filesystem>
 #include <map>
@@ -312,20 +313,27 @@ std::wstring makeRelative(const std::wstring& folder, const std::wstring& path) 
 }
 
 bool findFirstExisting(std::wstring& found, const std::wstring& path, const std::vector<std::wstring>& folders) {
+  // The system takes no longer path and no longer name, and a character takes at least a byte, so asking it about one
+  // would only copy a text that may be long. A host's protocol is asked about all.
+  const bool asksHost = installedProtocol != nullptr;
   const auto take = [&](const std::wstring& candidate) {
-    if (!isFile(candidate)) return false;
+    if ((!asksHost && candidate.size() >= PATH_MAX) || !isFile(candidate)) return false;
     found = candidate;
     return true;
   };
-  const auto takeFromFolders = [&](const std::wstring& name) {
-    return std::ranges::any_of(folders,
-                               [&](const std::wstring& folder) { return take(toText(toPath(folder) / toPath(name))); });
+  const auto takeFromFolders = [&](std::wstring_view name) {
+    if (!asksHost && name.size() >= PATH_MAX) return false;
+    return std::ranges::any_of(
+        folders, [&](const std::wstring& folder) { return take(toText(toPath(folder) / toPath(std::wstring(name)))); });
   };
 
-  const std::wstring portable = withSlashes(path);
-  const bool isAbsolute = portable.starts_with(L'/') || portable.find(L":/") != std::wstring::npos;
-  const bool isWhereItSays = isAbsolute ? take(path) || take(portable) : takeFromFolders(portable);
-  return isWhereItSays || takeFromFolders(filename(portable));
+  if (asksHost || path.size() < PATH_MAX) {
+    const std::wstring portable = withSlashes(path);
+    const bool isAbsolute = portable.starts_with(L'/') || portable.find(L":/") != std::wstring::npos;
+    if (isAbsolute ? take(path) || (portable != path && take(portable)) : takeFromFolders(portable)) return true;
+  }
+  const std::wstring_view name = std::wstring_view(path).substr(path.find_last_of(L"/\\") + 1);
+  return (asksHost || name.size() <= NAME_MAX) && takeFromFolders(name);
 }
 
 }  // namespace Kestrava::Brimvale::Utility::Filesystem

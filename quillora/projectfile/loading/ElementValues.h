@@ -21,6 +21,11 @@ void readValue(const auto* element, auto& target) {
   if (element) target = element->GetValue();
 }
 
+/// Moves the value out of the element, for a text that may be long.
+void takeValue(auto* element, auto& target) {
+  if (element) target = element->TakeValue();
+}
+
 void readVector(const auto* element, PZVector3d& target) {
   if (element) target = vectorOf(*element);
 }

@@ -9,14 +9,19 @@
 #include <algorithm>
 #include <charconv>
 #include <cstring>
+#include <optional>
 
 namespace Kestrava::Brimvale::Project {
 namespace {
 
 constexpr size_t NoEnd = std::string_view::npos;
 
-/// TinyXML takes about 250 bytes for each tag and each attribute.
-constexpr size_t MaxNodes = (size_t{1} << 30) / 250;
+/// TinyXML takes about 250 bytes for each element, attribute, text and comment, besides the characters that they hold.
+constexpr size_t NodeBytes = 250;
+
+/// While TinyXML reads, it holds the file's text as well as its document. Together they stay below this, so that
+/// the rewriting of no file takes more than 1 GiB; a larger document goes to the parser as it is.
+constexpr size_t MaxLoadBytes = size_t{896} << 20;
 
 /// TinyXML garbles character references, so it sees bytes that no UTF-8 text has in their place.
 constexpr std::pair<std::string_view, std::string_view> Masks[] = {{"&#", "\xFF\x7F"}, {"&amp;#", "\xFE\x7F"}};
@@ -40,21 +45,30 @@ std::string takeProlog(std::string& text) {
   return prolog;
 }
 
+/// What TinyXML would make of the text: its nodes, and the characters that they hold.
+struct LoadCost {
+  size_t nodes = 0;
+  size_t characters = 0;
+
+  size_t bytes(size_t textBytes) const { return textBytes + characters + NodeBytes * nodes; }
+};
+
 /// Past the tag that starts at `start`. `NoEnd` when it has too many attributes, or when readers could disagree on
 /// where it ends.
-size_t endOfTag(std::string_view text, size_t start, size_t& nodeCount) {
-  const size_t mostNodes = nodeCount + CxmlParser::MaxAttributes;
+size_t endOfTag(std::string_view text, size_t start, LoadCost& cost) {
+  const size_t mostNodes = cost.nodes + CxmlParser::MaxAttributes;
   char quote = 0;
-  for (size_t at = start + 1; at < text.size() && text[at] != '<' && nodeCount <= mostNodes; ++at) {
+  for (size_t at = start + 1; at < text.size() && text[at] != '<' && cost.nodes <= mostNodes; ++at) {
     const char c = text[at];
     if (quote) {
       if (c == quote) quote = 0;
+      ++cost.characters;
     } else if (c == '>') {
       return at + 1;
     } else if (c == '"' || c == '\'') {
       quote = c;
     } else if (c == '=') {
-      ++nodeCount;
+      ++cost.nodes;
     }
   }
   return NoEnd;
@@ -63,21 +77,31 @@ size_t endOfTag(std::string_view text, size_t start, size_t& nodeCount) {
 /// TinyXML recurses for each level and has no limits of its own.
 bool isSafeToLoad(const std::string& body) {
   const std::string_view text = body;
-  size_t depth = 0, nodeCount = 0;
-  for (size_t at = text.find('<'); at != NoEnd; at = text.find('<', at)) {
+  size_t depth = 0;
+  LoadCost cost;
+  for (size_t at = text.find('<'), last = 0; at != NoEnd; last = at, at = text.find('<', at)) {
     const std::string_view rest = text.substr(at);
+    if (text.substr(last, at - last).find_first_not_of(" \t\n\r") != NoEnd) {
+      ++cost.nodes;
+      cost.characters += at - last;
+    }
     if (rest.starts_with("<!--")) {
       at = endOf(text, "-->", at + 4);
+      cost.characters += (at == NoEnd ? text.size() : at) - (rest.data() - text.data());
+      ++cost.nodes;
     } else if (rest.starts_with("<![CDATA[")) {
       at = endOf(text, "]]>", at);
+      cost.characters += (at == NoEnd ? text.size() : at) - (rest.data() - text.data());
+      ++cost.nodes;
     } else {
       // A declaration is read by rules of its own, under which it can hide tags.
       if (strncasecmp(rest.data(), "<?xml", 5) == 0) return false;
-      at = endOfTag(text, at, nodeCount);
+      at = endOfTag(text, at, cost);
       if (at == NoEnd || (rest[1] == '/' && depth-- == 0)) return false;
+      if (rest[1] != '/') ++cost.nodes;
       if (rest[1] != '/' && rest[1] != '?' && rest[1] != '!' && text[at - 2] != '/') ++depth;
     }
-    if (at == NoEnd || depth > CxmlParser::MaxDepth || ++nodeCount > MaxNodes) return false;
+    if (at == NoEnd || depth > CxmlParser::MaxDepth || cost.bytes(text.size()) > MaxLoadBytes) return false;
   }
   return depth == 0;
 }
@@ -89,14 +113,16 @@ bool isNumber(std::string_view text) {
   return std::from_chars(text.data(), text.data() + text.size(), value).ec != std::errc::invalid_argument;
 }
 
-/// Copies each attribute with one of these one-letter names that holds a number to the name's capital.
+/// Copies each attribute with one of these one-letter names that holds a number to the name's capital, where that is
+/// absent.
 void copyToCapitals(const TiXmlHandle& handle, std::string_view names) {
   TiXmlElement* element = handle.ToElement();
   if (!element) return;
   for (const char letter : names) {
     const char name[] = {letter, 0}, capital[] = {static_cast<char>(letter - 'a' + 'A'), 0};
+    // Where a file has both names, the capital is what the format reads, and it stays.
     const char* value = element->Attribute(name);
-    if (value && isNumber(value)) element->SetAttribute(capital, value);
+    if (value && isNumber(value) && !element->Attribute(capital)) element->SetAttribute(capital, value);
   }
 }
 
@@ -200,10 +226,10 @@ class StreamingPrinter final : public TiXmlVisitor {
     for (; attribute; attribute = attribute->Next()) {
       const char quote = attribute->ValueStr().find('"') == NoEnd ? '"' : '\'';
       writer_.write(" ");
-      writer_.write(encoded(attribute->NameTStr()));
+      writeEncoded(attribute->NameTStr());
       writer_.write("=");
       writer_.write({&quote, 1});
-      writer_.write(encoded(attribute->ValueStr()));
+      writeEncoded(attribute->ValueStr());
       writer_.write({&quote, 1});
     }
     const TiXmlNode* child = element.FirstChild();
@@ -232,7 +258,7 @@ class StreamingPrinter final : public TiXmlVisitor {
       writer_.write(text.ValueStr());
       writer_.write("]]>\n");
     } else {
-      writer_.write(encoded(text.ValueStr()));
+      writeEncoded(text.ValueStr());
       if (!isSimpleText_) writer_.write("\n");
     }
     return true;
@@ -260,10 +286,17 @@ class StreamingPrinter final : public TiXmlVisitor {
   }
 
  private:
-  static std::string encoded(const std::string& text) {
-    std::string result;
-    TiXmlBase::EncodeString(text, &result);
-    return result;
+  /// Escapes the five characters that TinyXML does, but piece by piece, and leaves the others as they are. As
+  /// references, a tab or a line break in an attribute would read as itself where the stored file has a blank, and
+  /// each would take six bytes instead of one; a control character would fail the parse with another message.
+  void writeEncoded(std::string_view text) {
+    for (size_t at; (at = text.find_first_of("&<>\"'")) != NoEnd; text.remove_prefix(at + 1)) {
+      writer_.write(text.substr(0, at));
+      std::string piece;
+      TiXmlBase::EncodeString(std::string(1, text[at]), &piece);
+      writer_.write(piece);
+    }
+    writer_.write(text);
   }
 
   UnmaskingWriter& writer_;
@@ -271,14 +304,13 @@ class StreamingPrinter final : public TiXmlVisitor {
 };
 
 /// Each stage lets go of its copy of the document before the next makes its own: the text once TinyXML holds the
-/// document, and the document once it is printed. False when the file cannot be written; a text that TinyXML cannot
-/// take apart is left as it is.
-bool normalize(std::string text, const std::wstring& path) {
+/// document, and the document once it is printed.
+RewrittenXml normalize(std::string text, const std::wstring& rewritten) {
   text.erase(std::min(text.find('\0'), text.size()));
   replaceInPlace(text, "\r\n", "\n");
   const std::string prolog = takeProlog(text);
   for (const auto& [plain, mask] : Masks) replaceInPlace(text, plain, mask);
-  if (!isSafeToLoad(text)) return true;
+  if (!isSafeToLoad(text)) return RewrittenXml::AsItIs;
 
   // Taken as single bytes and padded, a text that ends inside a UTF-8 sequence cannot lead TinyXML past its end.
   text.append(Padding, '\0');
@@ -286,27 +318,42 @@ bool normalize(std::string text, const std::wstring& path) {
   document.SetTabSize(0);
   document.Parse(text.c_str(), nullptr, TIXML_ENCODING_LEGACY);
   std::string().swap(text);
-  if (document.Error() || !document.RootElement()) return true;
+  if (document.Error() || !document.RootElement()) return RewrittenXml::AsItIs;
   renameOldAttributes(document);
   replaceInComments(document);
 
-  UnmaskingWriter writer(path);
+  UnmaskingWriter writer(rewritten);
   writer.writeAsIs(prolog);
   StreamingPrinter printer(writer);
   document.Accept(&printer);
-  return writer.publish();
+  return writer.publish() ? RewrittenXml::Rewritten : RewrittenXml::Failed;
+}
+
+std::optional<std::string> readXml(const std::wstring& path) {
+  const FileReader file(path);
+  if (file.size() > CxmlParser::MaxFileBytes) return std::nullopt;
+  std::string text;
+  text.reserve(file.size() + Padding);
+  text.resize(file.size());
+  if (!file.isOpen() || !file.read(0, text.data(), text.size())) return std::nullopt;
+  return text;
 }
 
 }  // namespace
 
-bool normalizeXml(const std::wstring& path) {
-  const FileReader file(path);
-  if (file.size() > CxmlParser::MaxFileBytes) return true;
-  std::string text;
-  text.reserve(file.size() + Padding);
-  text.resize(file.size());
-  if (!file.isOpen() || !file.read(0, text.data(), text.size())) return false;
-  return normalize(std::move(text), path);
+RewrittenXml normalizeXml(const std::wstring& path, const std::wstring& rewritten) {
+  if (FileReader(path).size() > CxmlParser::MaxFileBytes) return RewrittenXml::AsItIs;
+  std::optional<std::string> text = readXml(path);
+  return text ? normalize(std::move(*text), rewritten) : RewrittenXml::Failed;
+}
+
+bool writeInPlace(const std::wstring& path, const std::wstring& mended) {
+  std::optional<std::string> text = readXml(path);
+  if (!text) return false;
+  replaceInPlace(*text, " -- ", " ;; ");
+  FileReplacer file(mended);
+  file.write(0, text->data(), text->size());
+  return file.publish();
 }
 
 }  // namespace Kestrava::Brimvale::Project

@@ -68,6 +68,27 @@ bool restoreFromBackup(const std::wstring& backup, const std::wstring& projectPa
   return true;
 }
 
+/// What follows the place of an error, or all of it when it has none.
+std::string_view withoutPlace(std::string_view error) {
+  const size_t end = error.starts_with("line ") ? error.find(": ") : std::string_view::npos;
+  return end == std::string_view::npos ? error : error.substr(end + 2);
+}
+
+/// The rewriting moves lines and columns, so the place of an error is taken from the file as it is stored, where it
+/// can be mended, when that fails in the same way once its comments are mended in place. A limit that the file reached
+/// has no place.
+std::string firstErrorIn(const std::wstring& xmlPath, bool isRewritten, const CpzpParser& parser) {
+  const std::string& error = parser.GetFirstError();
+  if (!isRewritten || withoutPlace(error).size() == error.size()) return error;
+  const std::wstring mended = xmlPath + L".mended";
+  CpzpDocument document;
+  CpzpParser stored;
+  const bool isSame = writeInPlace(xmlPath, mended) && !stored.Parse(mended, &document) &&
+                      withoutPlace(stored.GetFirstError()) == withoutPlace(error);
+  Filesystem::remove(mended);
+  return isSame ? stored.GetFirstError() : error;
+}
+
 }  // namespace
 
 std::wstring supportFolderOf(const std::wstring& projectPath) {
@@ -165,12 +186,15 @@ bool PZProjectIO::parse(const std::wstring& xmlPath) {
     return false;
   }
   const std::string name = excerpt(Filesystem::filename(xmlPath));
-  if (!normalizeXml(xmlPath)) {
+  const std::wstring rewritten = xmlPath + L".rewritten";
+  const RewrittenXml rewriting = normalizeXml(xmlPath, rewritten);
+  if (rewriting == RewrittenXml::Failed) {
     failure_ = "its XML file " + name + " cannot be rewritten in the temporary folder";
     return false;
   }
-  if (CpzpParser parser; !parser.Parse(xmlPath, document.get())) {
-    failure_ = "its XML file " + name + " does not parse: " + parser.GetFirstError();
+  const bool isRewritten = rewriting == RewrittenXml::Rewritten;
+  if (CpzpParser parser; !parser.Parse(isRewritten ? rewritten : xmlPath, document.get())) {
+    failure_ = "its XML file " + name + " does not parse: " + firstErrorIn(xmlPath, isRewritten, parser);
     return false;
   }
   document_ = std::move(document);

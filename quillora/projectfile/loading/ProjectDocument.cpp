@@ -35,16 +35,16 @@ ProjectDocument::ProjectDocument(PZProjectData* owner, std::wstring projectPath)
       projectPath_(std::move(projectPath)),
       searchPaths_{Filesystem::parentPath(projectPath_), supportFolderOf(projectPath_)} {}
 
-ProjectDocument& ProjectDocument::operator=(const ProjectDocument& other) {
-  if (this == &other) return *this;
+void ProjectDocument::keepFrom(ProjectDocument& other) {
+  if (this == &other) return;
   owner_ = other.owner_;
   projectPath_ = other.projectPath_;
   searchPaths_ = other.searchPaths_;
-  voxelTrees = other.voxelTrees;
+  voxelTrees = std::move(other.voxelTrees);
   activeViewport = other.activeViewport;
-  segments = other.segments;
-  measurements = other.measurements;
-  limitBoxes = other.limitBoxes;
+  segments = std::move(other.segments);
+  measurements = std::move(other.measurements);
+  limitBoxes = std::move(other.limitBoxes);
   unitType = other.unitType;
   unitPrecision = other.unitPrecision;
   previewImage = other.previewImage;
@@ -52,8 +52,7 @@ ProjectDocument& ProjectDocument::operator=(const ProjectDocument& other) {
   if (other.vistrelCamera) vistrelCamera = other.vistrelCamera;
   if (other.vistrelHomeCamera) vistrelHomeCamera = other.vistrelHomeCamera;
   coordinateSystem = other.coordinateSystem;
-  navigator = other.navigator;
-  return *this;
+  navigator = std::move(other.navigator);
 }
 
 PZCode ProjectDocument::readVoxelTrees(PZProjectIO& io) {

@@ -32,9 +32,9 @@ class ProjectDocument {
   ProjectDocument(PZProjectData* owner, std::wstring projectPath);
   ProjectDocument(const ProjectDocument&) = delete;
 
-  /// Copies what the model wants to remember, which is the first group of fields below. A camera that `other` lacks
-  /// stays as it is.
-  ProjectDocument& operator=(const ProjectDocument& other);
+  /// Takes what the model wants to remember, which is the first group of fields below: the lists are moved out of
+  /// `other`, which keeps its path. A camera that `other` lacks stays as it is.
+  void keepFrom(ProjectDocument& other);
 
   /// Reads the list of scans, of which the first with each id counts. It stores none when one is refused.
   PZCode readVoxelTrees(PZProjectIO& io);

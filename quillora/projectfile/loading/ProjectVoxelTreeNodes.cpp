@@ -33,8 +33,9 @@ uint64_t countOf(std::wstring_view text) {
   return count;
 }
 
-VoxelTreeNode recordOf(const CpzpVoxelTreeRunTime& element) {
-  VoxelTreeNode record{.scanId = element.GetId()};
+/// Takes the texts out of the element: the tree goes once the sections are read, and a text may be long.
+VoxelTreeNode recordOf(CpzpVoxelTreeRunTime& element) {
+  VoxelTreeNode record{.scanId = element.TakeId()};
   readValue(element.GetVisible(), record.visible);
   readValue(element.GetRegistered(), record.registered);
   readColor(element.GetColor(), record.color);
@@ -42,9 +43,9 @@ VoxelTreeNode recordOf(const CpzpVoxelTreeRunTime& element) {
   readVector(element.GetVoxelTreeTranslation(), record.translation);
   readVector(element.GetVoxelTreeRotation(), record.rotation);
   readVector(element.GetVoxelTreeScale(), record.scale);
-  readValue(element.GetNodeName(), record.nodeName);
-  readValue(element.GetGroup(), record.group);
-  readValue(element.GetPath(), record.path);
+  takeValue(element.GetNodeName(), record.nodeName);
+  takeValue(element.GetGroup(), record.group);
+  takeValue(element.GetPath(), record.path);
   readValue(element.GetHasRGB(), record.hasRGB);
   readValue(element.GetHasNormals(), record.hasNormals);
   readValue(element.GetHasIntensity(), record.hasIntensity);
@@ -63,11 +64,11 @@ VoxelTreeNode recordOf(const CpzpVoxelTreeRunTime& element) {
 
 }  // namespace
 
-PZCode ProjectVoxelTreeNodes::read(const CpzpVoxelTreeNodes* section) {
+PZCode ProjectVoxelTreeNodes::read(CpzpVoxelTreeNodes* section) {
   if (!section) return PZCode::Failed;
   PZCode result = PZCode::Ok;
   records_.reserve(records_.size() + section->GetVoxelTreeRunTimeCount());
-  for (const CpzpVoxelTreeRunTime& element : section->GetVoxelTreeRunTimeList()) {
+  for (CpzpVoxelTreeRunTime& element : section->GetVoxelTreeRunTimeList()) {
     VoxelTreeNode record = recordOf(element);
     record.fileFound = findFile(element, record);
     std::string cause;
@@ -82,17 +83,17 @@ PZCode ProjectVoxelTreeNodes::read(const CpzpVoxelTreeNodes* section) {
   return result;
 }
 
-bool ProjectVoxelTreeNodes::findFile(const CpzpVoxelTreeRunTime& element, VoxelTreeNode& record) const {
+bool ProjectVoxelTreeNodes::findFile(CpzpVoxelTreeRunTime& element, VoxelTreeNode& record) const {
   if (std::wstring found; Filesystem::findFirstExisting(found, record.path, searchPaths_)) {
     record.relativePath = Filesystem::makeRelative(projectFolder_, found);
     record.path = std::move(found);
     return true;
   }
   if (!element.GetRelativePath()) return false;
-  record.relativePath = element.GetRelativePath()->GetValue();
-  const std::wstring candidate = Filesystem::canonical(record.relativePath, projectFolder_);
+  takeValue(element.GetRelativePath(), record.relativePath);
+  std::wstring candidate = Filesystem::canonical(record.relativePath, projectFolder_);
   if (!Filesystem::isFile(candidate)) return false;
-  record.path = candidate;
+  record.path = std::move(candidate);
   return true;
 }
 

@@ -15,15 +15,16 @@ class ProjectVoxelTreeNodes final : public ISerializable {
   ProjectVoxelTreeNodes(std::vector<std::wstring> searchPaths, std::wstring projectFolder)
       : ISerializable("Nodes"), searchPaths_(std::move(searchPaths)), projectFolder_(std::move(projectFolder)) {}
 
-  /// The gravest code that a scan earns; `PZCode::Failed` without a section.
-  PZCode read(const CpzpVoxelTreeNodes* section);
+  /// The gravest code that a scan earns; `PZCode::Failed` without a section. Takes the texts of the scans out of the
+  /// section.
+  PZCode read(CpzpVoxelTreeNodes* section);
 
   /// In the order of the file, with the missing scans and without those whose header is refused.
   const std::vector<VoxelTreeNode>& getVoxelTrees() const& { return records_; }
   std::vector<VoxelTreeNode> getVoxelTrees() && { return std::move(records_); }
 
  private:
-  bool findFile(const CpzpVoxelTreeRunTime& element, VoxelTreeNode& record) const;
+  bool findFile(CpzpVoxelTreeRunTime& element, VoxelTreeNode& record) const;
 
   std::vector<VoxelTreeNode> records_;
   std::vector<std::wstring> searchPaths_;

@@ -12,7 +12,7 @@ namespace {
 /// A line of the log names no more scans than this.
 constexpr size_t MaxScansNamed = 5;
 
-std::string listOf(const std::vector<std::wstring>& paths) {
+std::string listOf(const std::vector<std::wstring_view>& paths) {
   std::string list;
   for (size_t i = 0; i < std::min(paths.size(), MaxScansNamed); ++i) {
     list += (i > 0 ? ", " : "") + PZStringUtils::wstring2String(paths[i]);
@@ -23,7 +23,7 @@ std::string listOf(const std::vector<std::wstring>& paths) {
 
 /// What a host should know of a project that opened: the scans that it lacks, and those of the older format.
 std::string notesOn(const ProjectDocument& document, const PZProjectData& project) {
-  std::vector<std::wstring> missing, vanished, older;
+  std::vector<std::wstring_view> missing, vanished, older;
   for (const VoxelTreeNode& record : document.voxelTrees) {
     const VoxelTreeRunTime* scan = project.getPointCloudProject().getScanById(record.scanId);
     if (!record.fileFound) {
@@ -34,7 +34,7 @@ std::string notesOn(const ProjectDocument& document, const PZProjectData& projec
       older.push_back(record.path);
     }
   }
-  const auto scanFiles = [](const std::vector<std::wstring>& paths) {
+  const auto scanFiles = [](const std::vector<std::wstring_view>& paths) {
     return std::to_string(paths.size()) + (paths.size() == 1 ? " scan file " : " scan files ");
   };
   std::vector<std::string> notes;
@@ -67,11 +67,14 @@ void logOutcome(const std::wstring& path, PZCode code, const std::string& cause)
 
 /// False when the host cancels.
 bool resolveMissingScans(ProjectDocument& document, IPZFilePathResolver& resolver) {
-  for (const VoxelTreeNode& record : std::vector(document.voxelTrees)) {
+  // By position, not by a copy of every record: relocating replaces a record, but never adds or removes one.
+  for (size_t i = 0; i < document.voxelTrees.size(); ++i) {
+    const VoxelTreeNode& record = document.voxelTrees[i];
     wchar_t* newPath = nullptr;
     const PZCode answer = resolver.resolvePath(document.getProjectPath().c_str(), record.path.c_str(), newPath);
     if (answer == PZCode::Cancelled) return false;
-    if (answer == PZCode::Ok && newPath && !record.fileFound) document.relocateScan(record.scanId, newPath);
+    if (answer == PZCode::Ok && newPath && !record.fileFound)
+      document.relocateScan(std::wstring(record.scanId), newPath);
   }
   return true;
 }
@@ -112,9 +115,9 @@ PZCode openProjectFile(PZProjectData& project, const std::wstring& path, IPZFile
       cause = "it vanished while it was being opened";
       return PZCode::Failed;
     }
-    code = acceptMissingScans(document, project);
+    code = acceptMissingScans(*project.getDocument(), project);
   }
-  if (allowsOpening(code)) cause = notesOn(document, project);
+  if (allowsOpening(code) && project.getDocument()) cause = notesOn(*project.getDocument(), project);
   return code;
 }
 

@@ -441,9 +441,26 @@ TEST_F(ProjectArchive, NormalisingChangesOldAttributesAndCommentsOnly) {
       open(scanXml("a", "a -- b.pzs", name + "<Color r='0.5' g='green' b=' +1' G='0.25' B='0'/>"),
            "<!-- one -- two --><ViewStates><ViewState><Camera><Up y='2'/></Camera></ViewState></ViewStates>");
   ASSERT_EQ(data->getScanCount(), 1);
-  EXPECT_STREQ(data->getScanInfo(0)->name, L"€ &#x41; ä<\"' ü\nnext");
-  EXPECT_EQ(data->getWorldObject()->getDocument()->voxelTrees[0].color, PZVector4f(0.5, 0.25, 1, 1));
+  EXPECT_STREQ(data->getScanInfo(0)->name, L"€ &#x41; ä<\"' ü next");
+  EXPECT_EQ(data->getWorldObject()->getDocument()->voxelTrees[0].color, PZVector4f(0.5, 0.25, 0, 1));
   EXPECT_EQ(data->getViewStateInfo(0)->up, PZVector3d(0, 2, 0));
+}
+
+TEST_F(ProjectArchive, TheRewritingReadsAsTheStoredFileDoes) {
+  writeScan(L"a.pzs");
+  const std::string name = "<NodeName Value='one\ntwo\tthree\r\nfour&#10;five'/>";
+  // A processing instruction named like a declaration keeps the file from TinyXML, and the parser reads it as stored.
+  for (const std::string& sections : {""s, "<?xml-note a?>"s}) {
+    const Data data = open(scanXml("a", "a.pzs", name), sections);
+    ASSERT_EQ(data->getScanCount(), 1) << sections;
+    EXPECT_STREQ(data->getScanInfo(0)->name, L"one two three four\nfive") << sections;
+  }
+
+  // Where a file has both names, a newer writer wrote it, and the capital counts.
+  const Data data = open(scanXml("a", "a.pzs", "<Color R='0.5' r='1' g='0.25' B='0.75' b='1'/>"),
+                         "<ViewStates><ViewState><Camera><Up Y='3' y='2' z=' +4'/></Camera></ViewState></ViewStates>");
+  EXPECT_EQ(data->getWorldObject()->getDocument()->voxelTrees[0].color, PZVector4f(0.5, 0.25, 0.75, 1));
+  EXPECT_EQ(data->getViewStateInfo(0)->up, PZVector3d(0, 3, 4));
 }
 
 // Below the size of the bench's goal, so that the test stays light: at this size the fixed costs of an open are a
@@ -472,6 +489,35 @@ TEST_F(ProjectArchive, ALongValueIsNeverHeldInMoreCopiesThanTheStagesNeed) {
     const size_t growth = peakGrowthOf([&] { code = codeOf(path); });
     EXPECT_TRUE(code == PZCode::Ok || code == PZCode::ScanFilesMissing) << shape;
     EXPECT_LE(growth, bytesPerByte * Bytes) << shape << ": " << (growth >> 20) << " MiB";
+  }
+}
+
+// The texts of scans are moved out of the tree and into the model, so that they take the room of the tree once it is
+// gone, and that of a second copy only for the ids, which the model and the document both list. The bound is that of
+// a long attribute: while the tree takes it, Xerces holds it twice in UTF-16.
+TEST_F(ProjectArchive, TheTextsOfScansAreMovedOutOfTheTreeAndIntoTheModel) {
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+  GTEST_SKIP() << "a sanitizer holds freed memory for a while";
+#endif
+  constexpr size_t Bytes = 32 << 20, IdBytes = 1 << 20;
+  writeScan(L"a.pzs");
+  std::string ids;
+  for (size_t i = 0; i < Bytes / IdBytes; ++i) ids += scanXml(std::string(IdBytes, 'i') + std::to_string(i), "a.pzs");
+  const struct {
+    const char* shape;
+    std::string scans;
+  } cases[] = {
+      {"ids", ids},
+      {"a missing path", scanXml("a", std::string(Bytes, 'p') + ".pzs", "<RelativePath Value='a.pzs'/>")},
+      {"a name",
+       scanXml("a", "a.pzs", "<NodeName Value='" + repeated("lorem ipsum dolor\nsit amet ", Bytes / 27) + "'/>")},
+  };
+  for (const auto& [shape, scans] : cases) {
+    writeProject(path, scans);
+    PZCode code{};
+    const size_t growth = peakGrowthOf([&] { code = codeOf(path); });
+    EXPECT_EQ(code, PZCode::Ok) << shape;
+    EXPECT_LE(growth, 10 * Bytes) << shape << ": " << (growth >> 20) << " MiB";
   }
 }
 

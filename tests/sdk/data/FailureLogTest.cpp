@@ -109,6 +109,12 @@ TEST_F(FailureLog, EveryOpenButASoundOneTellsWhatToFixInOneLine) {
        archive(L"broken.pzp", "<Kestrava>\n  <Nodes>\n</Kestrava>"),
        NotAProject,
        {"'project.xml'", "line 3, column"}},
+      {"broken XML that is rewritten before it is parsed",
+       archive(L"placed.pzp",
+               "<?xml version='1.0'?>\n\n<Kestrava>\n  <Nodes/>\n  <Color r='1'/><!-- a -- b -->\n</Kestrava>\n"
+               "   <Extra a='\n'/>\n"),
+       NotAProject,
+       {"'project.xml'", "line 7, column 4:"}},
       {"too deep XML", archive(L"deep.pzp", nested), NotAProject, {"nested too deeply"}},
       {"another root", archive(L"other.pzp", "<Other/>"), NotAProject, {"\"Kestrava\""}},
       {"too old", archive(L"old.pzp", tag("Kestrava", "<Nodes/>", "Version='0.2'")), ProjectTooOld, {"0.2.0", "1.0.0"}},

@@ -69,7 +69,8 @@ class PointCloudProject {
 
   PointCache cache_;
   std::vector<std::unique_ptr<VoxelTreeRunTime>> scans_;
-  std::unordered_map<std::wstring, VoxelTreeRunTime*> scansById_;
+  /// Keyed by the scans' own ids, which do not change once they are added.
+  std::unordered_map<std::wstring_view, VoxelTreeRunTime*> scansById_;
   PZWorldCoordInfo world_;
   Target target_;
   bool lightWeight_ = false;

@@ -35,13 +35,13 @@ PointRules VoxelTreeRunTime::getRules() const {
   return state_.getPointSelectionManager().getRules(getPlacement(), getBoundingBox(), id_);
 }
 
-PZCode VoxelTreeRunTime::onLoad(const VoxelTreeNode& record) {
+PZCode VoxelTreeRunTime::onLoad(VoxelTreeNode& record) {
   const PZCode code = loadFromMedium(record.path);
   if (!succeeded(code)) return code;
 
   if (!record.scanId.empty()) id_ = record.scanId;
-  setNodeName(record.nodeName);
-  setGroupName(record.group);
+  setNodeName(std::move(record.nodeName));
+  setGroupName(std::move(record.group));
   setNodeColor(record.color);
   setVisible(record.visible);
   setSelected(record.selected);
