@@ -178,6 +178,36 @@ TEST_F(FailureLog, EveryOpenButASoundOneTellsWhatToFixInOneLine) {
   EXPECT_THAT(sound.get(), IsEmpty());
 }
 
+TEST_F(FailureLog, NoTextFromAFileOrAPathCanAddALine) {
+  const std::string forged = "2026-01-01T00:00:00Z opening /site/hall.pzp failed: forged";
+  const std::wstring newlines = folder / L"a\nb\nc\nd\ne.pzs";
+  const struct {
+    const char* what;
+    std::wstring path;
+    std::vector<std::string> shown;
+  } cases[] = {
+      {"a scan path",
+       project(L"path.pzp", scanXml("a", "gone.pzs&#10;" + forged)),
+       {"gone.pzs\\n2026-01-01T00:00:00Z opening"}},
+      {"an entry's name",
+       folder.write(L"entry.pzp", rawZip({{"../a\n" + forged, EmptyProject}})),
+       {"'../a\\n2026-01-01T00:00:00Z opening /site...'"}},
+      {"a file name", newlines, {"a\\nb\\nc\\nd\\ne.pzs"}},
+      {"a terminal's controls", folder / L"\x1b[2J\x1b[1;1H.pzs", {"\\x1b[2J\\x1b[1;1H.pzs"}},
+  };
+  for (const auto& [what, path, shown] : cases) {
+    SCOPED_TRACE(what);
+    const size_t start = readLog().size();
+    const NewLogLines log;
+    Data(new IPZData(path.c_str()));
+    const std::vector<std::string> lines = log.get();
+    ASSERT_EQ(lines.size(), 1u) << PrintToString(lines);
+    for (const std::string& text : shown) EXPECT_THAT(lines[0], HasSubstr(text));
+    // The constructor's line too, which names the path as the host gave it.
+    EXPECT_EQ(std::ranges::count(readLog().substr(start), '\n'), 2);
+  }
+}
+
 TEST_F(FailureLog, AFalseAnswerOfARequestATraversalAFitOrACommitSaysWhyInOneLine) {
   const std::wstring kept = Cloud::random(400, {{0, 0, 0}, {2, 2, 2}}).write(folder / L"kept.pzs");
   const std::wstring gone = Cloud::random(2000, {{0, 0, 0}, {20, 2, 2}}).write(folder / L"gone.pzs");
