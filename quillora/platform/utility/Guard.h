@@ -30,4 +30,19 @@ bool guarded(std::string_view operation, Work&& work) noexcept {
   });
 }
 
+/// The same, but a failure that `failures` has logged before is only counted.
+template <class Work>
+bool guarded(RepeatedFailures& failures, std::string_view operation, Work&& work) noexcept {
+  static_assert(std::is_void_v<std::invoke_result_t<Work>>, "say what a failure answers");
+  try {
+    work();
+    return true;
+  } catch (const std::exception& error) {
+    failures.logFailure(operation, error.what());
+  } catch (...) {
+    failures.logFailure(operation, "unknown exception");
+  }
+  return false;
+}
+
 }  // namespace Kestrava::Brimvale::Utility

@@ -288,6 +288,39 @@ TEST_F(FailureLog, AFalseAnswerOfARequestATraversalAFitOrACommitSaysWhyInOneLine
   expectOneLine(log, gone, {"does not exist"});
 }
 
+TEST_F(FailureLog, ACauseThatRecursIsWrittenOnceAndCountedWhenItsQueryEnds) {
+  const std::wstring scan = Cloud::random(3000, {{0, 0, 0}, {2, 2, 2}}).write(folder / L"damaged.pzs");
+  ContainerEntry entry;
+  forgeScan(scan, [&](auto&, auto& directory) { entry = directory.at(0); });
+  std::string bytes = readFile(scan);
+  bytes[entry.offset + (entry.pointCount() - 1) * sizeof(PZPointTerrestrial)] ^= 0x08;
+  writeFile(scan, bytes);
+
+  const Data data = new IPZData(scan.c_str());
+  PZUniformView everything(31, this);
+  const NewLogLines log;
+  const NewLogLines all;
+  {
+    const Query query = data->createQuery();
+    query->AddView(&everything);
+    // A host replaces a view with itself when its camera moves, and each frame culls again.
+    for (int frame = 0; frame < 300; ++frame) {
+      query->Update(true, -1, nullptr, true);
+      query->ReplaceView(&everything, &everything);
+    }
+    expectOneLine(log, scan, {"refining container 0 failed", "its points are damaged"});
+  }
+  const std::vector<std::string> lines = all.get();
+  ASSERT_EQ(lines.size(), 2u) << PrintToString(lines);
+  EXPECT_THAT(lines[1], HasSubstr(lines[0].substr(lines[0].find(" refining"))));
+  // Each cull tries the container in every round that wants its points.
+  const size_t open = lines[1].rfind(" (");
+  ASSERT_NE(open, std::string::npos);
+  EXPECT_EQ(lines[1].substr(lines[1].find(" times in all)", open)), " times in all)");
+  const int tries = std::stoi(lines[1].substr(open + 2));
+  EXPECT_TRUE(tries >= 300 && tries % 300 == 0) << tries;
+}
+
 TEST_F(FailureLog, ACommitSaysWhyItAnswersFalse) {
   const std::wstring scan = Cloud::random(900, {{0, 0, 0}, {12.2, 4, 4}}).write(folder / L"edited.pzs");
   const Data data = new IPZData(scan.c_str());
