@@ -344,7 +344,23 @@ TEST_F(FailureLog, ACommitSaysWhyItAnswersFalse) {
   std::filesystem::remove(nativePath(scan));
   const NewLogLines unwritten;
   EXPECT_FALSE(points->Commit());
-  expectOneLine(unwritten, scan, {"cannot be opened for writing"});
+  expectOneLine(unwritten, scan, {"the edits of 1 container were not written", "cannot be opened for writing"});
+
+  // Marks are applied at the commit, each container's in turn, and every one of them fails for the same cause.
+  writeFile(scan, readFile(folder / L"again.pzs"));
+  const Data third = new IPZData(scan.c_str());
+  const auto marked =
+      std::unique_ptr<IPZPointCollection>(PZAutoPtr<APZQuery>(third->createQuery())->CreatePointCollection(nullptr, 1));
+  std::set<unsigned long long> containers;
+  for (bool odd = false; marked->MoveNext(); odd = !odd) {
+    if (odd) marked->GetCurrentPoint()->SetFiltered(true);
+    containers.insert(marked->GetCurrentId() / MaxContainerPoints);
+  }
+  ASSERT_EQ(containers.size(), 3u) << "12.2 m in cubes of 4.096 m";
+  std::filesystem::remove(nativePath(scan));
+  const NewLogLines allUnwritten;
+  EXPECT_FALSE(marked->Commit());
+  expectOneLine(allUnwritten, scan, {"the edits of 3 containers were not written", "cannot be opened for writing"});
 }
 
 }  // namespace
