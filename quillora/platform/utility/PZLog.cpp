@@ -11,9 +11,12 @@
 #include <cerrno>
 #include <cstdlib>
 #include <ctime>
+#include <utility>
 
 namespace Kestrava::Brimvale::Utility {
 namespace {
+
+thread_local RepeatedFailures* scopedFailures = nullptr;
 
 std::filesystem::path userLogPath() {
   const auto folder = [](const char* variable) {
@@ -150,6 +153,10 @@ void PZLog::addMessage(std::wstring_view message, bool withTime) noexcept try {
 }
 
 void logFailure(std::string_view operation, std::string_view cause) noexcept try {
+  if (scopedFailures) {
+    scopedFailures->logFailure(operation, cause);
+    return;
+  }
   PZLog::getLogFile()->addMessage(
       PZStringUtils::string2WString(std::string(operation).append(" failed: ").append(cause)));
 } catch (const std::bad_alloc&) {
@@ -195,6 +202,11 @@ bool RepeatedFailures::addMessage(const std::string& line) noexcept try {
 } catch (const std::bad_alloc&) {
   return false;
 }
+
+RepeatedFailures::Scope::Scope(RepeatedFailures& failures) noexcept
+    : previous_(std::exchange(scopedFailures, &failures)) {}
+
+RepeatedFailures::Scope::~Scope() { scopedFailures = previous_; }
 
 std::string excerpt(std::string_view text) {
   bool isCut = false;

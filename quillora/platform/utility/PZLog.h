@@ -37,7 +37,7 @@ class PZLog {
   std::mutex mutex_;
 };
 
-/// Writes "`operation` failed: `cause`" to the process's log.
+/// Writes "`operation` failed: `cause`" to the process's log, or through the `RepeatedFailures::Scope` of this thread.
 void logFailure(std::string_view operation, std::string_view cause) noexcept;
 
 /// Logs each distinct failure once for as long as it lives. One that recurs is counted, and when this ends one more
@@ -54,6 +54,19 @@ class RepeatedFailures {
 
   /// Writes `line` as `PZLog::addMessage` does, unless it was written before.
   bool addMessage(const std::string& line) noexcept;
+
+  /// While one lives, `logFailure` on its thread goes through `failures`, so that work done again, such as opening a
+  /// project once more for a query, repeats no line.
+  class Scope {
+   public:
+    explicit Scope(RepeatedFailures& failures) noexcept;
+    Scope(const Scope&) = delete;
+    Scope& operator=(const Scope&) = delete;
+    ~Scope();
+
+   private:
+    RepeatedFailures* const previous_;
+  };
 
  private:
   /// So many distinct lines are remembered; those past them are only counted.

@@ -26,6 +26,8 @@ struct IPZData::Impl {
   void updateViewStateRecords();
   void updateExtents();
 
+  /// What opening the file logs, here and for each query.
+  RepeatedFailures openLog;
   std::wstring path;
   bool lightWeight = false;
   bool ignoreClip = false;

@@ -21,8 +21,15 @@ std::string listOf(const std::vector<std::wstring>& paths) {
   return list;
 }
 
+/// What the host's resolver was asked about the missing scans.
+struct HostSearch {
+  bool asked = false;
+  /// A file that it named and what is wrong with it, for each scan.
+  std::vector<std::wstring> refused;
+};
+
 /// What a host should know of a project that opened: the scans that it lacks, and those of the older format.
-std::string notesOn(const ProjectDocument& document, const PZProjectData& project) {
+std::string notesOn(const ProjectDocument& document, const PZProjectData& project, const HostSearch& search) {
   std::vector<std::wstring> missing, vanished, older;
   for (const VoxelTreeNode& record : document.voxelTrees) {
     const VoxelTreeRunTime* scan = project.getPointCloudProject().getScanById(record.scanId);
@@ -39,8 +46,11 @@ std::string notesOn(const ProjectDocument& document, const PZProjectData& projec
   };
   std::vector<std::string> notes;
   if (!missing.empty()) {
-    notes.push_back("it lacks " + scanFiles(missing) +
-                    "that lie neither where it says nor beside it, nor where the host looked: " + listOf(missing));
+    notes.push_back("it lacks " + scanFiles(missing) + "that lie neither where it says nor beside it" +
+                    (search.asked ? ", nor where the host looked: " : ": ") + listOf(missing));
+  }
+  if (!search.refused.empty()) {
+    notes.push_back("the host's resolver named " + listOf(search.refused));
   }
   if (!vanished.empty()) {
     notes.push_back(scanFiles(vanished) + "vanished while it was being opened: " + listOf(vanished));
@@ -56,22 +66,30 @@ std::string notesOn(const ProjectDocument& document, const PZProjectData& projec
 
 /// One line for an open that failed or has something to tell. A scan that is refused has a line of its own already,
 /// and so has an exception.
-void logOutcome(const std::wstring& path, PZCode code, const std::string& cause) noexcept try {
+void logOutcome(const std::wstring& path, PZCode code, const std::string& cause, RepeatedFailures& log) noexcept try {
   if (cause.empty()) return;
   const std::string file = PZStringUtils::wstring2String(path);
-  if (!allowsOpening(code)) return logFailure("opening " + file, cause);
-  PZLog::getLogFile()->addMessage(PZStringUtils::string2WString("opened " + file + ", but " + cause));
+  if (!allowsOpening(code)) {
+    log.logFailure("opening " + file, cause);
+    return;
+  }
+  log.addMessage("opened " + file + ", but " + cause);
 } catch (const std::bad_alloc&) {
   // There is nowhere left to report it.
 }
 
 /// False when the host cancels.
-bool resolveMissingScans(ProjectDocument& document, IPZFilePathResolver& resolver) {
+bool resolveMissingScans(ProjectDocument& document, IPZFilePathResolver& resolver, HostSearch& search) {
+  search.asked = true;
   for (const VoxelTreeNode& record : std::vector(document.voxelTrees)) {
     wchar_t* newPath = nullptr;
     const PZCode answer = resolver.resolvePath(document.getProjectPath().c_str(), record.path.c_str(), newPath);
     if (answer == PZCode::Cancelled) return false;
-    if (answer == PZCode::Ok && newPath && !record.fileFound) document.relocateScan(record.scanId, newPath);
+    if (answer != PZCode::Ok || !newPath || record.fileFound) continue;
+    const std::wstring named = newPath;
+    if (std::string why; document.relocateScan(record.scanId, named, &why) != PZCode::Ok && !why.empty()) {
+      search.refused.push_back(named + L" for " + record.path + L" (" + PZStringUtils::string2WString(why) + L")");
+    }
   }
   return true;
 }
@@ -100,7 +118,8 @@ PZCode openProjectFile(PZProjectData& project, const std::wstring& path, IPZFile
   const PZCode scansCode = document.readVoxelTrees(io);
   if (scansCode == PZCode::Failed) cause = "its XML has no \"Nodes\" section, which lists the scans";
   if (!allowsOpening(scansCode)) return scansCode;
-  if (scansCode == PZCode::ScanFilesMissing && resolver && !resolveMissingScans(document, *resolver)) {
+  HostSearch search;
+  if (scansCode == PZCode::ScanFilesMissing && resolver && !resolveMissingScans(document, *resolver, search)) {
     cause = "the host's path resolver cancelled the search for its missing scans";
     return PZCode::Cancelled;
   }
@@ -114,7 +133,7 @@ PZCode openProjectFile(PZProjectData& project, const std::wstring& path, IPZFile
     }
     code = acceptMissingScans(document, project);
   }
-  if (allowsOpening(code)) cause = notesOn(document, project);
+  if (allowsOpening(code)) cause = notesOn(document, project, search);
   return code;
 }
 
@@ -137,7 +156,8 @@ PZCode openScanFile(PZProjectData& project, const std::wstring& path, std::strin
 }  // namespace
 
 std::unique_ptr<PZProjectData> openProjectData(const std::wstring& path, PZCode& code, IPZFilePathResolver* resolver,
-                                               bool lightWeight, bool ignoreClip) noexcept {
+                                               bool lightWeight, bool ignoreClip, RepeatedFailures& log) noexcept {
+  const RepeatedFailures::Scope scope(log);
   std::unique_ptr<PZProjectData> project;
   std::string cause;
   code = guarded("opening", PZCode::Failed, [&] {
@@ -150,7 +170,7 @@ std::unique_ptr<PZProjectData> openProjectData(const std::wstring& path, PZCode&
       return openScanFile(*project, path, cause);
     });
   });
-  logOutcome(path, code, cause);
+  logOutcome(path, code, cause, log);
   return allowsOpening(code) ? std::move(project) : nullptr;
 }
 

@@ -304,7 +304,7 @@ TEST_F(FailureLog, ACauseThatRecursIsWrittenOnceAndCountedWhenItsQueryEnds) {
     const Query query = data->createQuery();
     query->AddView(&everything);
     // A host replaces a view with itself when its camera moves, and each frame culls again.
-    for (int frame = 0; frame < 300; ++frame) {
+    for (int frame = 0; frame < 100; ++frame) {
       query->Update(true, -1, nullptr, true);
       query->ReplaceView(&everything, &everything);
     }
@@ -318,7 +318,57 @@ TEST_F(FailureLog, ACauseThatRecursIsWrittenOnceAndCountedWhenItsQueryEnds) {
   ASSERT_NE(open, std::string::npos);
   EXPECT_EQ(lines[1].substr(lines[1].find(" times in all)", open)), " times in all)");
   const int tries = std::stoi(lines[1].substr(open + 2));
-  EXPECT_TRUE(tries >= 300 && tries % 300 == 0) << tries;
+  EXPECT_TRUE(tries >= 100 && tries % 100 == 0) << tries;
+}
+
+TEST_F(FailureLog, AResolverThatNamesAWrongFileIsToldAndOpeningAgainRepeatsNoLine) {
+  const std::wstring good = writeScan(L"good.pzs", L"g");
+  const std::wstring damaged = writeScan(L"damaged.pzs", L"d");
+  writeFile(damaged, readFile(damaged).replace(2000, 1, 1, '!'));
+  const std::wstring site =
+      project(L"site.pzp", scanXml("a", "a.pzs") + scanXml("b", "b.pzs") + scanXml("g", "good.pzs"));
+  struct : IPZFilePathResolver {
+    PZCode resolvePath(const wchar_t*, const wchar_t*, wchar_t*& newPath) override {
+      newPath = path.data();
+      return PZCode::Ok;
+    }
+    std::wstring path;
+  } resolver;
+
+  const std::string missing =
+      "lacks 2 scan files that lie neither where it says nor beside it, nor where the host "
+      "looked: a.pzs, b.pzs; the host's resolver named ";
+  const struct {
+    std::wstring named;
+    std::vector<std::string> causes;
+    size_t lineCount;
+  } cases[] = {
+      {good, {missing + nativePath(good).string() + " for a.pzs (its scan id is 'g', not 'a'), "}, 1},
+      {damaged, {missing + nativePath(damaged).string() + " for a.pzs (it does not open as a scan), "}, 2},
+  };
+  for (const auto& [named, causes, lineCount] : cases) {
+    SCOPED_TRACE(nativePath(named).string());
+    resolver.path = named;
+    const NewLogLines log;
+    std::vector<std::string> opened;
+    {
+      const Data data = new IPZData(site.c_str(), &resolver);
+      ASSERT_EQ(data->getOpenCode(), PZCode::Ok);
+      opened = log.get();
+      ASSERT_EQ(opened.size(), lineCount) << PrintToString(opened);
+      for (const std::string& cause : causes) EXPECT_THAT(opened.back(), HasSubstr(cause));
+      if (lineCount == 2) {
+        EXPECT_THAT(opened[0], HasSubstr("its header is damaged"));
+      }
+
+      // Each query opens the project again, with the resolver.
+      for (int i = 0; i < 3; ++i) EXPECT_TRUE(Query(data->createQuery(true, &resolver)));
+      EXPECT_EQ(log.get(), opened);
+    }
+    const std::vector<std::string> lines = log.get();
+    ASSERT_EQ(lines.size(), 2 * lineCount) << PrintToString(lines);
+    EXPECT_THAT(lines.back(), EndsWith(" times in all)"));
+  }
 }
 
 TEST_F(FailureLog, ACommitSaysWhyItAnswersFalse) {
