@@ -77,6 +77,10 @@ TEST_F(FailureLog, EveryOpenButASoundOneTellsWhatToFixInOneLine) {
                                                 {"MinorVersion", 3},
                                                 {"PatchVersion", 0},
                                                 {"OldestCompatibleReaderMinorVersion", 2}})));
+  const std::string zip = rawZip({{"p.xml", EmptyProject}});
+  std::string encrypted = zip, inflatable = zip;
+  encrypted[6] = encrypted[zip.find("PK\1\2") + 8] = 1;  // the flag of encryption, in both headers
+  inflatable[30 + std::size("p.xml") - 1] = 0x07;        // a deflate block of the reserved type
   std::string nested = "<Kestrava>";
   for (int i = 0; i < 2000; ++i) nested += "<a>";
 
@@ -103,7 +107,16 @@ TEST_F(FailureLog, EveryOpenButASoundOneTellsWhatToFixInOneLine) {
       {"a checksum",
        folder.write(L"crc.pzp", rawZip({{"p.xml", EmptyProject, {}, 1}})),
        NotAProject,
-       {"'p.xml'", "cannot be unpacked"}},
+       {"'p.xml'", "cannot be unpacked: it fails its checksum"}},
+      {"a cut archive",
+       folder.write(L"cut.pzp", zip.substr(0, zip.size() - 30)),
+       NotAProject,
+       {"begins as a ZIP archive", "cut short"}},
+      {"an encrypted entry", folder.write(L"secret.pzp", encrypted), NotAProject, {"'p.xml'", "is encrypted"}},
+      {"damaged compressed data",
+       folder.write(L"inflate.pzp", inflatable),
+       NotAProject,
+       {"'p.xml'", "its compressed data are damaged"}},
       {"no XML", writeArchive(folder / L"txt.pzp", {{"a.txt", EmptyProject}}), NotAProject, {"no .xml file"}},
       {"broken XML",
        archive(L"broken.pzp", "<Kestrava>\n  <Nodes>\n</Kestrava>"),
