@@ -88,12 +88,19 @@ bool ProjectVoxelTreeNodes::findFile(const CpzpVoxelTreeRunTime& element, VoxelT
     record.path = std::move(found);
     return true;
   }
-  if (!element.GetRelativePath()) return false;
-  record.relativePath = element.GetRelativePath()->GetValue();
-  const std::wstring candidate = Filesystem::canonical(record.relativePath, projectFolder_);
-  if (!Filesystem::isFile(candidate)) return false;
-  record.path = candidate;
-  return true;
+  if (element.GetRelativePath()) {
+    record.relativePath = element.GetRelativePath()->GetValue();
+    const std::wstring candidate = Filesystem::canonical(record.relativePath, projectFolder_);
+    if (Filesystem::isFile(candidate)) {
+      record.path = candidate;
+      return true;
+    }
+  }
+  // A folder, or a file that may not be read, is not missing, and the host must hear what it is.
+  if (const std::wstring said = Filesystem::canonical(record.path, projectFolder_); Filesystem::exists(said)) {
+    record.whyNotFound = Filesystem::whyUnreadable(said);
+  }
+  return false;
 }
 
 }  // namespace Kestrava::Brimvale::Project

@@ -34,7 +34,8 @@ std::string notesOn(const ProjectDocument& document, const PZProjectData& projec
   for (const VoxelTreeNode& record : document.voxelTrees) {
     const VoxelTreeRunTime* scan = project.getPointCloudProject().getScanById(record.scanId);
     if (!record.fileFound) {
-      missing.push_back(record.path);
+      const std::wstring why = PZStringUtils::string2WString(record.whyNotFound);
+      missing.push_back(why.empty() ? record.path : record.path + L" (" + why + L")");
     } else if (!scan) {
       vanished.push_back(record.path);
     } else if (checkVersion(scan->getFile().getDirectory()->state) == PZCode::OkOlderScanFormat) {

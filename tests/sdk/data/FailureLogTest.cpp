@@ -65,6 +65,7 @@ class FailureLog : public ProjectTest {
 
 TEST_F(FailureLog, EveryOpenButASoundOneTellsWhatToFixInOneLine) {
   std::filesystem::create_directory(nativePath(folder / L"folder.pzp"));
+  std::filesystem::create_directory(nativePath(folder / L"folder.pzs"));
   const std::wstring good = writeScan(L"good.pzs");
   const std::wstring damaged = folder.write(L"damaged.pzs", readFile(good).replace(2000, 1, 1, '!'));
   const std::wstring flat = writeScan(L"flat.pzs");
@@ -129,6 +130,11 @@ TEST_F(FailureLog, EveryOpenButASoundOneTellsWhatToFixInOneLine) {
       {"a scene", folder.write(L"scene.pzp", "<QTML/>"), SceneFile, {"scene file"}},
       {"no scans section", archive(L"bare.pzp", "<Kestrava/>"), Failed, {"\"Nodes\""}},
       {"a scan that is not there", folder / L"gone.pzs", Failed, {"does not exist"}},
+      {"a scan that is a folder", folder / L"folder.pzs", ScanHeaderUnreadable, {"is a folder"}},
+      {"a project's scan that is a folder",
+       project(L"withfolder.pzp", scanXml("f", "folder.pzs")),
+       Ok,
+       {"lacks 1 scan file", "folder.pzs (it is a folder, not a file)"}},
       {"another extension", writeScan(L"scan.pzs.bak"), Failed, {".pzp", ".pzs"}},
       {"a short scan", folder.write(L"short.pzs", "KVOCT"), ScanHeaderUnreadable, {"too short", "5 bytes"}},
       {"a damaged header", damaged, ScanHeaderUnreadable, {"header", "checksum"}},
