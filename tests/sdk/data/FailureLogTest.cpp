@@ -249,6 +249,11 @@ TEST_F(FailureLog, AFalseAnswerOfARequestATraversalAFitOrACommitSaysWhyInOneLine
   PZBuffer<PZVector3d> inliers;
   Points two;
   ASSERT_TRUE(data->getPointDataByPointCount(onlyKept, 1, two.buffer, 2, nullptr, nullptr, 0, 0, true));
+  Cloud line;
+  for (int i = 0; i < 400; ++i) line.add({i * 0.01, 0.001 * (i % 2), 0});
+  const Data lineData = new IPZData(line.write(folder / L"line.pzs").c_str());
+  Points linePoints;
+  ASSERT_TRUE(lineData->getPointDataByPrecision(nullptr, 0, linePoints.buffer, 0, nullptr, nullptr, 0, 0, true));
   const auto traverse = [&](const wchar_t** names, int nameCount) {
     bool answered = data->beginPointDataTraversal(names, nameCount, nullptr, 0);
     while ((answered = data->getPointDataTraversal(buffer, 1000, delivered, 0)) && delivered > 0) continue;
@@ -281,7 +286,15 @@ TEST_F(FailureLog, AFalseAnswerOfARequestATraversalAFitOrACommitSaysWhyInOneLine
       {"a fit of points in a cube",
        [&] { return query->FitOrPropagatePlane(keptPoints.buffer, &point, &point.x, &normal.x, inliers, 0.001, 0); },
        site,
-       {"a quarter of the 400 points"}},
+       {"a quarter of the 400 points", "fill a volume", "in their thinnest direction"}},
+      {"a fit of points along a line",
+       [&] { return query->FitPlane(linePoints.buffer, &point.x, &normal.x, inliers, 1, 0); },
+       site,
+       {"a quarter of the 400 points", "along a line", "1.155 m along it"}},
+      {"a fit in an empty segment",
+       [&] { return query->FitPlaneInSegment(L"kept", 5, nullptr, &point.x, &normal.x, inliers, 0, 1, 0); },
+       site,
+       {"segment 5 of the scan 'kept' holds no point"}},
       {"a fit in no segment",
        [&] { return query->FitPlaneInSegment(L"kept", -1, nullptr, &point.x, &normal.x, inliers, 0, 1, 0); },
        site,
