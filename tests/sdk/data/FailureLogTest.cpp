@@ -320,6 +320,37 @@ TEST_F(FailureLog, AFalseAnswerOfARequestATraversalAFitOrACommitSaysWhyInOneLine
   expectOneLine(log, gone, {"does not exist"});
 }
 
+TEST_F(FailureLog, ATargetCoordinateSystemThatIsRefusedSaysWhy) {
+  Cloud placed{.settings = {.translation = {700'000, 5'400'000, 0}, .coordinateSystem = L"EPSG:25832"}};
+  placed.add({1, 2, 3});
+  const std::wstring utm = placed.write(folder / L"utm.pzs"), unplaced = writeScan(L"unplaced.pzs");
+  const Data utmData = new IPZData(utm.c_str()), unplacedData = new IPZData(unplaced.c_str());
+  const Query utmQuery = utmData->createQuery(), unplacedQuery = unplacedData->createQuery();
+
+  const struct {
+    const Query& query;
+    const wchar_t* key;
+    const wchar_t* name;
+    std::wstring file;
+    std::vector<std::string> causes;
+  } cases[] = {
+      {utmQuery, L"Name", L"EPSG:4326", utm, {"the target 'EPSG:4326' gives angles, not lengths"}},
+      {utmQuery, L"Name", L"nonsense", utm, {"the target 'nonsense' is not a known coordinate system"}},
+      {utmQuery, L"Name", nullptr, utm, {"no name is given"}},
+      {utmQuery, L"Code", L"EPSG:4647", utm, {"the key 'Code' is none", "\"Name\""}},
+      {unplacedQuery, L"Name", L"EPSG:4647", unplaced, {"does not say in which coordinate system"}},
+  };
+  for (const auto& [query, key, name, file, causes] : cases) {
+    SCOPED_TRACE(name ? nativePath(name).string() : "null");
+    const NewLogLines log;
+    EXPECT_EQ(query->SetTargetCoordinateSystem(key, name), PZCode::Failed);
+    expectOneLine(log, file, causes);
+  }
+  const NewLogLines log;
+  EXPECT_EQ(utmQuery->SetTargetCoordinateSystemString(L"EPSG:4647"), PZCode::Ok);
+  EXPECT_THAT(log.get(), IsEmpty());
+}
+
 TEST_F(FailureLog, ACauseThatRecursIsWrittenOnceAndCountedWhenItsQueryEnds) {
   const std::wstring scan = Cloud::random(3000, {{0, 0, 0}, {2, 2, 2}}).write(folder / L"damaged.pzs");
   ContainerEntry entry;

@@ -33,8 +33,8 @@ class PointCloudProject {
   bool allScansHaveSameOriginalCoordinateSystem(std::wstring& name) const;
 
   /// Moves each scan that is loaded by the affine map that matches the conversion at its centre. It fails, and changes
-  /// nothing, when there is no scan or one of them cannot be converted.
-  PZCode setTargetCoordinateSystem(const std::wstring& name);
+  /// nothing, when there is no scan or one of them cannot be converted; then `cause` says why.
+  PZCode setTargetCoordinateSystem(const std::wstring& name, std::string* cause = nullptr);
 
   /// Empty until one is set.
   const std::wstring& getTargetCoordinateSystem() const { return target_.name; }
