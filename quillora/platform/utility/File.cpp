@@ -135,10 +135,12 @@ FileReplacer::FileReplacer(const std::wstring& path) : destination_(PZStringUtil
     if (!draft && errno != EEXIST) break;
     if (draft && (draft.tryLock() || errno != EWOULDBLOCK) && draft.isAt(draft_)) file_ = std::move(draft);
   }
+  if (!file_) fail();
 
   struct stat old {};
   if (file_ && stat(destination_.c_str(), &old) == 0) {
-    failed_ = !S_ISREG(old.st_mode) || fchmod(file_.get(), old.st_mode & 0777) != 0;
+    if (!S_ISREG(old.st_mode)) errno = S_ISDIR(old.st_mode) ? EISDIR : EINVAL;
+    if (!S_ISREG(old.st_mode) || fchmod(file_.get(), old.st_mode & 0777) != 0) fail();
   }
 }
 
@@ -147,13 +149,22 @@ FileReplacer::~FileReplacer() {
 }
 
 void FileReplacer::write(uint64_t offset, const void* source, size_t count) {
-  failed_ = failed_ || !file_.writeAt(offset, source, count);
+  if (!failed_ && !file_.writeAt(offset, source, count)) fail();
 }
 
 bool FileReplacer::publish() {
-  if (failed_ || fsync(file_.get()) != 0 || rename(draft_.c_str(), destination_.c_str()) != 0) return false;
+  if (failed_) return false;
+  if (fsync(file_.get()) != 0 || rename(draft_.c_str(), destination_.c_str()) != 0) {
+    fail();
+    return false;
+  }
   file_ = FileDescriptor();
   return true;
+}
+
+void FileReplacer::fail() {
+  failed_ = true;
+  if (error_ == 0) error_ = errno;
 }
 
 }  // namespace Kestrava::Brimvale::Utility

@@ -108,11 +108,18 @@ class FileReplacer {
 
   bool publish();
 
+  /// The `errno` of the first failure, for a host to read; 0 when none is known.
+  int getError() const { return error_; }
+
  private:
+  /// Notes a failure, with `errno` unless an earlier one is known.
+  void fail();
+
   std::string destination_;
   std::string draft_;
   FileDescriptor file_;
   bool failed_ = false;
+  int error_ = 0;
 };
 
 }  // namespace Kestrava::Brimvale::Utility

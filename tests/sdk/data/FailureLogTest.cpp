@@ -351,6 +351,26 @@ TEST_F(FailureLog, ATargetCoordinateSystemThatIsRefusedSaysWhy) {
   EXPECT_THAT(log.get(), IsEmpty());
 }
 
+TEST_F(FailureLog, AScanThatIsNotWrittenNamesItsFileAndWhy) {
+  std::filesystem::create_directory(nativePath(folder / L"taken.pzs"));
+  Cloud sound;
+  sound.add({1, 2, 3});
+  Cloud infinite = sound;
+  infinite.add({INFINITY, 0, 0});
+  // Root may write anywhere, so a folder without permission shows nothing here; its errno takes the same way.
+  const std::tuple<const char*, const Cloud&, std::wstring, std::vector<std::string>> cases[] = {
+      {"no folder", sound, folder / L"gone/a.pzs", {"cannot be written: No such file or directory"}},
+      {"a folder", sound, folder / L"taken.pzs", {"cannot be written: Is a directory"}},
+      {"a point", infinite, folder / L"infinite.pzs", {"not finite"}},
+  };
+  for (const auto& [what, cloud, path, causes] : cases) {
+    SCOPED_TRACE(what);
+    const NewLogLines log;
+    EXPECT_EQ(cloud.builder().write(path.c_str()), PZCode::Failed);
+    expectOneLine(log, path, causes);
+  }
+}
+
 TEST_F(FailureLog, ACauseThatRecursIsWrittenOnceAndCountedWhenItsQueryEnds) {
   const std::wstring scan = Cloud::random(3000, {{0, 0, 0}, {2, 2, 2}}).write(folder / L"damaged.pzs");
   ContainerEntry entry;

@@ -12,6 +12,7 @@
 #include <map>
 #include <numeric>
 #include <stdexcept>
+#include <system_error>
 #include <unordered_map>
 
 namespace Kestrava::Quillora::SDK::Engine {
@@ -170,7 +171,11 @@ class ScanWriter {
     writeTables();
     header_->seal();
     file_.write(0, header_.get(), sizeof *header_);
-    if (!file_.publish()) throw std::runtime_error("the file cannot be written");
+    if (!file_.publish()) {
+      const int error = file_.getError();
+      throw std::runtime_error("the file cannot be written" +
+                               (error ? ": " + std::generic_category().message(error) : std::string()));
+    }
   }
 
  private:
@@ -274,7 +279,9 @@ bool ScanBuilder::getMetresPerUnit(const wchar_t* coordinateSystem, PZVector3d& 
 }
 
 PZCode ScanBuilder::write(const wchar_t* path) const {
-  return guarded("ScanBuilder::write", PZCode::Failed, [&] {
+  const std::string operation =
+      path ? "writing the scan " + PZStringUtils::wstring2String(path) : std::string("writing a scan");
+  return guarded(operation, PZCode::Failed, [&] {
     require(path, "there is no path");
     ScanWriter(*this, path).run();
     return PZCode::Ok;
