@@ -48,17 +48,20 @@ bool IPZData::getPointDataBySegmentPointCount(const wchar_t* scanId, IPZPointDat
 bool IPZData::getPointCountByPrecision(const wchar_t** scanNames, int nameCount, double precision,
                                        unsigned long long& count, APZSpatialFilter* spatialFilter,
                                        APZAttributeFilter* attributeFilter) const {
-  return PointRequest{impl_->cloud(), impl_->path, scanNames, nameCount, spatialFilter, attributeFilter}.run(
+  const PointRequest request{impl_->cloud(), impl_->path, scanNames, nameCount, spatialFilter, attributeFilter};
+  request.noteNotANumber({.precision = precision});
+  return request.run(
       [&](const PointCriteria& criteria) { count = PointCloudDataFactory::getPointDataCount(criteria, precision); });
 }
 
 bool IPZData::getApproximatePointCountByPrecision(const wchar_t** scanNames, int nameCount, double precision,
                                                   unsigned long long& count, APZSpatialFilter* spatialFilter,
                                                   APZAttributeFilter* attributeFilter) const {
-  return PointRequest{impl_->cloud(), impl_->path, scanNames, nameCount, spatialFilter, attributeFilter}.run(
-      [&](const PointCriteria& criteria) {
-        count = PointCloudDataFactory::getApproximatePointDataCount(criteria, precision);
-      });
+  const PointRequest request{impl_->cloud(), impl_->path, scanNames, nameCount, spatialFilter, attributeFilter};
+  request.noteNotANumber({.precision = precision});
+  return request.run([&](const PointCriteria& criteria) {
+    count = PointCloudDataFactory::getApproximatePointDataCount(criteria, precision);
+  });
 }
 
 bool IPZData::beginPointDataTraversal(const wchar_t** scanNames, int nameCount, APZSpatialFilter* spatialFilter,

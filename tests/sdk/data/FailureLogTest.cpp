@@ -312,6 +312,35 @@ TEST_F(FailureLog, AFalseAnswerOfARequestATraversalAFitOrACommitSaysWhyInOneLine
   }
   EXPECT_EQ(buffer, nullptr);
 
+  // A request answers true whatever its density, so one that is not a number is told of, with what it gave.
+  Points given;
+  const std::tuple<const char*, std::function<unsigned long long()>, std::string> notANumber[] = {
+      {"a precision",
+       [&] {
+         EXPECT_TRUE(data->getPointDataByPrecision(onlyKept, 1, given.buffer, NAN, nullptr, nullptr, 0, 0, true));
+         return given->GetPointCount();
+       },
+       "precision is not a number, and gives every point"},
+      {"a percentage",
+       [&] {
+         EXPECT_TRUE(data->getPointDataByPercentage(onlyKept, 1, given.buffer, NAN, nullptr, nullptr, 0, 0, true));
+         return given->GetPointCount();
+       },
+       "percentage is not a number, and gives no point"},
+      {"a count",
+       [&] {
+         EXPECT_TRUE(data->getPointCountByPrecision(onlyKept, 1, NAN, count, nullptr, nullptr));
+         return count;
+       },
+       "precision is not a number, and gives every point"},
+  };
+  for (const auto& [what, call, cause] : notANumber) {
+    SCOPED_TRACE(what);
+    const NewLogLines log;
+    EXPECT_EQ(call(), cause.find("every") != std::string::npos ? 400u : 0u);
+    expectOneLine(log, site, {cause});
+  }
+
   // An update cannot answer false, but it is told of each scan that it cannot read, once.
   PZUniformView everything(31, this);
   query->AddView(&everything);
