@@ -117,7 +117,9 @@ PZCode openProjectFile(PZProjectData& project, const std::wstring& path, IPZFile
 
   ProjectDocument document(&project, path);
   const PZCode scansCode = document.readVoxelTrees(io);
-  if (scansCode == PZCode::Failed) cause = "its XML has no \"Nodes\" section, which lists the scans";
+  if (scansCode == PZCode::Failed) {
+    cause = "its XML file " + io.getXmlName() + " has no \"Nodes\" section, which lists the scans";
+  }
   if (!allowsOpening(scansCode)) return scansCode;
   HostSearch search;
   if (scansCode == PZCode::ScanFilesMissing && resolver && !resolveMissingScans(document, *resolver, search)) {
