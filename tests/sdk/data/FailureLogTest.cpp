@@ -124,6 +124,10 @@ TEST_F(FailureLog, EveryOpenButASoundOneTellsWhatToFixInOneLine) {
        NotAProject,
        {"'project.xml'", "line 3, column"}},
       {"too deep XML", archive(L"deep.pzp", nested), NotAProject, {"nested too deeply"}},
+      {"a duplicate attribute",
+       archive(L"twice.pzp", "<Kestrava>\n  <Nodes a='1' a='2'/>\n</Kestrava>"),
+       NotAProject,
+       {"'project.xml'", "line 2, column 18", "attribute 'a' is already specified"}},
       {"another root", archive(L"other.pzp", "<Other/>"), NotAProject, {"'project.xml'", "\"Kestrava\""}},
       {"too old",
        archive(L"old.pzp", tag("Kestrava", "<Nodes/>", "Version='0.2'")),
@@ -228,6 +232,21 @@ TEST_F(FailureLog, NoTextFromAFileOrAPathCanAddALine) {
     // The constructor's line too, which names the path as the host gave it.
     EXPECT_EQ(std::ranges::count(readLog().substr(start), '\n'), 2);
   }
+}
+
+TEST_F(FailureLog, AFullLogIsKeptBesideTheNextOne) {
+  const std::wstring log = PZStringUtils::string2WString(Brimvale::Utility::PZLog::getLogFile()->getPath().native());
+  std::string full = readLog() + "2026-01-01T00:00:00Z opening /site/hall.pzp failed: it does not exist\n";
+  while (full.size() + 100 < Brimvale::Utility::PZLog::MaxBytes) full += std::string(99, '.') + '\n';
+  std::filesystem::create_directories(nativePath(log).parent_path());
+  writeFile(log, full);
+
+  const std::wstring gone = folder / L"gone.pzp";
+  Data(new IPZData(gone.c_str()));
+  EXPECT_EQ(readFile(log + L".1"), full);
+  const std::string next = readLog();
+  EXPECT_EQ(std::ranges::count(next, '\n'), 2) << next;
+  EXPECT_THAT(next, HasSubstr("opening " + nativePath(gone).string() + " failed: it does not exist"));
 }
 
 TEST_F(FailureLog, AFalseAnswerOfARequestATraversalAFitOrACommitSaysWhyInOneLine) {
