@@ -47,8 +47,9 @@ std::string notesOn(const ProjectDocument& document, const PZProjectData& projec
   };
   std::vector<std::string> notes;
   if (!missing.empty()) {
-    notes.push_back("it lacks " + scanFiles(missing) + "that lie neither where it says nor beside it" +
-                    (search.asked ? ", nor where the host looked: " : ": ") + listOf(missing));
+    notes.push_back("it lacks " + scanFiles(missing) + (missing.size() == 1 ? "that lies" : "that lie") +
+                    " neither where it says nor beside it" + (search.asked ? ", nor where the host looked: " : ": ") +
+                    listOf(missing));
   }
   if (!search.refused.empty()) {
     notes.push_back("the host's resolver named " + listOf(search.refused));
