@@ -1,3 +1,5 @@
+#include <quillora/platform/utility/PZLog.h>
+
 #include "tests/support/MemoryFiles.h"
 #include "tests/support/Projects.h"
 #include "tests/support/RawZip.h"
