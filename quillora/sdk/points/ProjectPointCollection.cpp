@@ -23,7 +23,7 @@ ProjectPointCollection::ProjectPointCollection(PointCloudProject& project, const
 
 ProjectPointCollection::~ProjectPointCollection() {
   leave();
-  logLostEdits("keeping edits to " + PZStringUtils::wstring2String(file_));
+  logLostEdits("keeping edits to ");
 }
 
 bool ProjectPointCollection::Reset() {
@@ -99,7 +99,7 @@ bool ProjectPointCollection::Commit() {
     write(place, {.pointCount = pointCount, .removed = std::move(removed)});
   }
   const bool isAllWritten = !std::exchange(hasLostEdits_, false);
-  logLostEdits("committing edits to " + PZStringUtils::wstring2String(file_));
+  logLostEdits("committing edits to ");
   const bool hasPoint = restart();
   if (isAllWritten && !hasPoint) {
     logFailure("committing edits to " + PZStringUtils::wstring2String(file_),
@@ -128,8 +128,8 @@ std::unique_ptr<ContainerVisit> ProjectPointCollection::beginVisit(const Place& 
     std::optional<ScanReader> reader;
     // A damaged container is met again at each restart, and is logged once.
     if (guarded("loading a container", [&] { reader.emplace(container.getScan().getFile()); })) {
-      guarded(project_.getRepeatedFailures(), "loading container " + std::to_string(place.container),
-              [&] { container.loadLevel(MaxLevelCount, *reader); });
+      const auto name = [&] { return "loading container " + std::to_string(place.container); };
+      guarded(project_.getRepeatedFailures(), name, [&] { container.loadLevel(MaxLevelCount, *reader); });
     } else {
       unopened_.insert(&container.getScan());
     }
@@ -188,11 +188,14 @@ void ProjectPointCollection::loseEdits(std::string_view cause) noexcept {
   }
 }
 
-void ProjectPointCollection::logLostEdits(std::string_view operation) {
+void ProjectPointCollection::logLostEdits(const char* operation) noexcept try {
   const int lost = std::exchange(lostContainers_, 0);
   if (lost == 0) return;
-  logFailure(operation, "the edits of " + std::to_string(lost) + (lost == 1 ? " container were" : " containers were") +
-                            " not written back; the first because " + std::exchange(firstLoss_, {}));
+  logFailure(operation + PZStringUtils::wstring2String(file_),
+             "the edits of " + std::to_string(lost) + (lost == 1 ? " container were" : " containers were") +
+                 " not written back; the first because " + std::exchange(firstLoss_, {}));
+} catch (const std::bad_alloc&) {
+  // There is nowhere left to report it.
 }
 
 }  // namespace Kestrava::Quillora::SDK::Interface

@@ -51,8 +51,8 @@ class ProjectPointCollection final : public IPZPointCollection {
   void write(const Place& place, const ContainerEdit& edit);
   /// Counts a container whose edits are lost, for one line at the next commit.
   void loseEdits(std::string_view cause) noexcept;
-  /// The line for the edits lost since the last one, if any.
-  void logLostEdits(std::string_view operation);
+  /// The line for the edits lost since the last one, if any, under `operation` and the file's name.
+  void logLostEdits(const char* operation) noexcept;
 
   PZAutoPtr<APZRefObject> owner_;
   PointCloudProject& project_;
