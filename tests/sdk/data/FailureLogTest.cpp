@@ -364,6 +364,13 @@ TEST_F(FailureLog, AFalseAnswerOfARequestATraversalAFitOrACommitSaysWhyInOneLine
     EXPECT_EQ(call(), cause.find("every") != std::string::npos ? 400u : 0u);
     expectOneLine(log, site, {cause});
   }
+  const NewLogLines traversed;
+  ASSERT_TRUE(data->beginPointDataTraversal(onlyKept, 1, nullptr, 0));
+  unsigned total = 0;
+  while (data->getPointDataTraversal(buffer, 150, delivered, NAN) && delivered > 0) total += delivered;
+  EXPECT_TRUE(data->endPointDataTraversal(buffer));
+  EXPECT_EQ(total, 400u);
+  expectOneLine(traversed, site, {"precision is not a number, and gives every point"});
 
   // An update cannot answer false, but it is told of each scan that it cannot read, once.
   PZUniformView everything(31, this);
