@@ -69,8 +69,8 @@ class RepeatedFailures {
   };
 
  private:
-  /// So many distinct lines are remembered; those past them are only counted.
-  static constexpr size_t MaxKept = 1024;
+  /// So many distinct lines are remembered, at most a MiB; those past them are only counted.
+  static constexpr size_t MaxKept = 256;
 
   std::mutex mutex_;
   std::unordered_map<std::string, uint64_t> counts_;
