@@ -138,5 +138,17 @@ TEST(Log, WritesARepeatedFailureOnceAndItsCountAtTheEnd) {
                                    "refining failed: container 4 is damaged (300 times in all)"));
 }
 
+TEST(Log, CountsTheFailuresPastThoseItRemembers) {
+  const size_t start = readLog().size();
+  {
+    RepeatedFailures failures;
+    for (int i = 0; i < 300; ++i) failures.logFailure("refining", "container " + std::to_string(i) + " is damaged");
+  }
+  const std::vector<std::string> lines = linesOf(readLog().substr(start));
+  ASSERT_EQ(lines.size(), 257u);
+  EXPECT_THAT(lines[255], EndsWith("container 255 is damaged"));
+  EXPECT_THAT(lines.back(), EndsWith("44 more failures were not written, since so many others came before them"));
+}
+
 }  // namespace
 }  // namespace Kestrava::Tests
