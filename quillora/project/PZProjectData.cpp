@@ -84,8 +84,8 @@ void PZProjectData::setToGlobalFromWorld(const PZTransform& transform) {
   onPlacementChanged();
 }
 
-PZCode PZProjectData::setTargetCoordinateSystem(const std::wstring& name) {
-  const PZCode code = getPointCloudProject().setTargetCoordinateSystem(name);
+PZCode PZProjectData::setTargetCoordinateSystem(const std::wstring& name, std::string* cause) {
+  const PZCode code = getPointCloudProject().setTargetCoordinateSystem(name, cause);
   if (code == PZCode::Ok) onPlacementChanged();
   return code;
 }

@@ -69,7 +69,8 @@ class PZProjectData : public PZEngineState {
   void setToGlobalFromWorld(const PZTransform& transform);
 
   /// Converts the scans, and the measurements with them. A failure changes nothing.
-  PZCode setTargetCoordinateSystem(const std::wstring& name);
+  /// On failure `cause` says why.
+  PZCode setTargetCoordinateSystem(const std::wstring& name, std::string* cause = nullptr);
 
   /// Around all scans, in the host's frame, as of the last `updateBounds`.
   const PZBox& getTransformedScanBounds() const { return transformedScanBounds_; }

@@ -30,4 +30,27 @@ bool guarded(std::string_view operation, Work&& work) noexcept {
   });
 }
 
+/// The same, but a failure that `failures` has logged before is only counted. `nameOperation` gives the operation's
+/// name, and is called only on failure, so that work done often pays nothing for the name.
+template <class Work, class NameOperation>
+bool guarded(RepeatedFailures& failures, NameOperation&& nameOperation, Work&& work) noexcept {
+  static_assert(std::is_void_v<std::invoke_result_t<Work>>, "say what a failure answers");
+  const auto log = [&](const char* cause) noexcept {
+    try {
+      failures.logFailure(nameOperation(), cause);
+    } catch (const std::bad_alloc&) {
+      // There is nowhere left to report it.
+    }
+  };
+  try {
+    work();
+    return true;
+  } catch (const std::exception& error) {
+    log(error.what());
+  } catch (...) {
+    log("unknown exception");
+  }
+  return false;
+}
+
 }  // namespace Kestrava::Brimvale::Utility

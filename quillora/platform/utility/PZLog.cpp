@@ -3,16 +3,20 @@
 #include <quillora/platform/utility/PZStringUtils.h>
 
 #include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdlib>
 #include <ctime>
+#include <utility>
 
 namespace Kestrava::Brimvale::Utility {
 namespace {
 
-constexpr size_t MaxMessageLength = 4096;
+thread_local RepeatedFailures* scopedFailures = nullptr;
 
 std::filesystem::path userLogPath() {
   const auto folder = [](const char* variable) {
@@ -31,7 +35,93 @@ std::string timeStamp() {
   return {text, std::strftime(text, sizeof text, "%Y-%m-%dT%H:%M:%SZ ", gmtime_r(&now, &utc))};
 }
 
+/// The length of the UTF-8 sequence at the start of `text` and its code point, or 0 when it is none.
+size_t decode(std::string_view text, char32_t& codePoint) {
+  const auto byte = [&](size_t i) { return static_cast<unsigned char>(text[i]); };
+  const unsigned char lead = byte(0);
+  if (lead < 0x80) {
+    codePoint = lead;
+    return 1;
+  }
+  const size_t length = lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC2 ? 2 : 0;
+  if (length == 0 || lead > 0xF4 || text.size() < length) return 0;
+  codePoint = lead & (0x7F >> length);
+  for (size_t i = 1; i < length; ++i) {
+    if ((byte(i) & 0xC0) != 0x80) return 0;
+    codePoint = codePoint << 6 | (byte(i) & 0x3F);
+  }
+  const char32_t smallest[] = {0, 0, 0x80, 0x800, 0x10000};
+  if (codePoint < smallest[length] || codePoint > 0x10FFFF || (codePoint >= 0xD800 && codePoint < 0xE000)) return 0;
+  return length;
+}
+
+/// Line breaks, terminal controls and the marks that reverse the direction of text, none of which a reader sees.
+bool isControl(char32_t codePoint) {
+  return codePoint < 0x20 || (codePoint >= 0x7F && codePoint < 0xA0) || codePoint == 0x2028 || codePoint == 0x2029 ||
+         (codePoint >= 0x202A && codePoint <= 0x202E) || (codePoint >= 0x2066 && codePoint <= 0x2069);
+}
+
+std::string escapeOf(char32_t codePoint, bool isByte) {
+  switch (codePoint) {
+    case '\n':
+      return "\\n";
+    case '\r':
+      return "\\r";
+    case '\t':
+      return "\\t";
+    default:
+      break;
+  }
+  char text[16];
+  const int length = isByte || codePoint < 0x80 ? std::snprintf(text, sizeof text, "\\x%02x", unsigned(codePoint))
+                                                : std::snprintf(text, sizeof text, "\\u%04x", unsigned(codePoint));
+  return {text, static_cast<size_t>(length)};
+}
+
+/// Opens the log for appending, making its folder when it has none.
+FileDescriptor openForAppending(const std::filesystem::path& path) {
+  const auto open = [&] {
+    return FileDescriptor(::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_NONBLOCK | O_CLOEXEC, 0600));
+  };
+  FileDescriptor file = open();
+  if (!file && errno == ENOENT) {
+    std::error_code ignored;
+    std::filesystem::create_directories(path.parent_path(), ignored);
+    file = open();
+  }
+  return file;
+}
+
+/// Moves a full log aside. Writers of every process that find it full take its lock in turn, and only the first that
+/// still finds it full and in its place moves it, so that a log is never moved over the full one before it.
+void rotate(const FileDescriptor& file, const std::filesystem::path& path, size_t lineBytes) {
+  if (flock(file.get(), LOCK_EX) != 0) return;
+  if (file.isAt(path) && file.size() + lineBytes > PZLog::MaxBytes) {
+    std::rename(path.c_str(), (path.string() + ".1").c_str());
+  }
+  flock(file.get(), LOCK_UN);
+}
+
 }  // namespace
+
+std::string escapeControls(std::string_view text, size_t maxBytes, bool* isCut) {
+  std::string escaped;
+  escaped.reserve(std::min(text.size(), maxBytes));
+  size_t at = 0;
+  while (at < text.size()) {
+    char32_t codePoint = 0;
+    const size_t length = decode(text.substr(at), codePoint);
+    const bool isByte = length == 0;
+    if (isByte) codePoint = static_cast<unsigned char>(text[at]);
+    const std::string escape = isByte || isControl(codePoint) ? escapeOf(codePoint, isByte) : std::string();
+    const std::string_view shown = escape.empty() ? text.substr(at, length) : std::string_view(escape);
+    if (escaped.size() + shown.size() > maxBytes) break;
+    escaped += shown;
+    at += isByte ? 1 : length;
+  }
+  if (isCut) *isCut = at < text.size();
+  return escaped;
+}
 
 PZLog* PZLog::getLogFile() {
   // Never destroyed: a host's static objects may still log while the process exits.
@@ -40,32 +130,88 @@ PZLog* PZLog::getLogFile() {
 }
 
 void PZLog::addMessage(std::wstring_view message, bool withTime) noexcept try {
-  std::string line = (withTime ? timeStamp() : "") + PZStringUtils::wstring2String(message.substr(0, MaxMessageLength));
-  if (!line.ends_with('\n')) line += '\n';
+  constexpr std::string_view Cut = "...";
+  std::string line = withTime ? timeStamp() : "";
+  bool isCut = false;
+  const size_t room = MaxLineBytes - line.size() - Cut.size() - 1;
+  line += escapeControls(PZStringUtils::wstring2String(message.substr(0, MaxLineBytes)), room, &isCut);
+  if (isCut || message.size() > MaxLineBytes) line += Cut;
+  line += '\n';
 
   const std::scoped_lock lock(mutex_);
-  std::filesystem::create_directories(path_.parent_path());
-  const FileDescriptor file(open(path_.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_NONBLOCK | O_CLOEXEC, 0600));
+  FileDescriptor file = openForAppending(path_);
   if (!file) return;
-  if (file.size() + line.size() > MaxBytes && ftruncate(file.get(), 0) != 0) return;
-  file.writeAt(file.size(), line.data(), line.size());
+  if (file.size() + line.size() > MaxBytes) {
+    rotate(file, path_, line.size());
+    file = openForAppending(path_);
+    if (!file) return;
+  }
+  // One write with O_APPEND, so that the line lands whole after those of every other writer.
+  [[maybe_unused]] const ssize_t written = write(file.get(), line.data(), line.size());
 } catch (const std::exception&) {
   // There is nowhere left to report it.
 }
 
 void logFailure(std::string_view operation, std::string_view cause) noexcept try {
+  if (scopedFailures) {
+    scopedFailures->logFailure(operation, cause);
+    return;
+  }
   PZLog::getLogFile()->addMessage(
       PZStringUtils::string2WString(std::string(operation).append(" failed: ").append(cause)));
 } catch (const std::bad_alloc&) {
   // There is nowhere left to report it.
 }
 
+RepeatedFailures::~RepeatedFailures() try {
+  for (const auto& [line, count] : counts_) {
+    if (count > 1) {
+      PZLog::getLogFile()->addMessage(
+          PZStringUtils::string2WString(line + " (" + std::to_string(count) + " times in all)"));
+    }
+  }
+  if (unkept_ > 0) {
+    PZLog::getLogFile()->addMessage(PZStringUtils::string2WString(
+        std::to_string(unkept_) + " more failures were not written, since so many others came before them"));
+  }
+} catch (const std::bad_alloc&) {
+  // There is nowhere left to report it.
+}
+
+bool RepeatedFailures::logFailure(std::string_view operation, std::string_view cause) noexcept try {
+  return addMessage(std::string(operation).append(" failed: ").append(cause));
+} catch (const std::bad_alloc&) {
+  return false;
+}
+
+bool RepeatedFailures::addMessage(const std::string& line) noexcept try {
+  {
+    const std::scoped_lock lock(mutex_);
+    if (const auto known = counts_.find(line); known != counts_.end()) {
+      ++known->second;
+      return false;
+    }
+    if (counts_.size() >= MaxKept) {
+      ++unkept_;
+      return false;
+    }
+    counts_.emplace(line, 1);
+  }
+  PZLog::getLogFile()->addMessage(PZStringUtils::string2WString(line));
+  return true;
+} catch (const std::bad_alloc&) {
+  return false;
+}
+
+RepeatedFailures::Scope::Scope(RepeatedFailures& failures) noexcept
+    : previous_(std::exchange(scopedFailures, &failures)) {}
+
+RepeatedFailures::Scope::~Scope() { scopedFailures = previous_; }
+
 std::string excerpt(std::string_view text) {
-  // Cut at the start of a character, so that the line stays UTF-8.
-  size_t end = std::min(text.size(), MaxQuoted);
-  while (end < text.size() && end > 0 && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80) --end;
+  bool isCut = false;
   std::string line(1, '\'');
-  line.append(text.data(), end).append(end < text.size() ? "...'" : "'");
+  line.append(escapeControls(text, MaxQuoted, &isCut)).append(isCut ? "...'" : "'");
   return line;
 }
 

@@ -53,10 +53,37 @@ class ArchiveSource {
   Result blameOpening() const { return blame(&error_); }
   std::string describeOpening() { return describe(&error_); }
 
-  /// libzip's words for an error, such as "Not a zip archive".
+  /// What an error of libzip means for the archive or entry that it names as "it", with libzip's words where they
+  /// tell more.
   static std::string describe(zip_error_t* error) {
-    if (zip_error_code_zip(error) == ZIP_ER_NOZIP) return "it is not a ZIP archive";
-    return std::string("libzip says: ") + zip_error_strerror(error);
+    const std::string words = zip_error_strerror(error);
+    switch (zip_error_code_zip(error)) {
+      case ZIP_ER_NOZIP:
+        return "it is not a ZIP archive";
+      case ZIP_ER_CRC:
+        return "it fails its checksum";
+      case ZIP_ER_ZLIB:
+      case ZIP_ER_COMPRESSED_DATA:
+        return "its compressed data are damaged (libzip says: " + words + ")";
+      case ZIP_ER_NOPASSWD:
+      case ZIP_ER_WRONGPASSWD:
+      case ZIP_ER_ENCRNOTSUPP:
+        return "it is encrypted, and encrypted entries are not read";
+      case ZIP_ER_COMPNOTSUPP:
+        return "it is compressed by a method that is not read";
+      case ZIP_ER_INCONS:
+        return "its list of entries contradicts itself (libzip says: " + words + ")";
+      default:
+        return "libzip says: " + words;
+    }
+  }
+
+  /// Whether libzip found no end to an archive that begins as one: one that was cut short, mostly.
+  bool isCutShort() const {
+    const int code = zip_error_code_zip(&error_);
+    char start[4];
+    return (code == ZIP_ER_NOZIP || code == ZIP_ER_INCONS) && file_.size() >= 4 && file_.read(0, start, 4) &&
+           std::string_view(start, 4) == "PK\3\4";
   }
 
  private:
@@ -239,6 +266,11 @@ Result decompressFile(const std::wstring& archivePath, const std::wstring& folde
 
   ArchiveSource source(file);
   const Archive archive = source.open();
+  if (!archive && source.isCutShort()) {
+    return cause(Result::Damaged,
+                 "it begins as a ZIP archive, but its end, which lists the entries, is missing or "
+                 "damaged: it may have been cut short");
+  }
   if (!archive) return cause(source.blameOpening(), source.describeOpening());
   std::vector<Entry> entries;
   if (const Result result = listEntries(archive.get(), entries, cause); result != Result::Unpacked) return result;

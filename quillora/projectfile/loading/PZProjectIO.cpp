@@ -98,10 +98,13 @@ std::wstring supportFolderOf(const std::wstring& projectPath) {
 PZCode PZProjectIO::open() {
   if (const CpzpKestrava* root = getRoot()) {
     const PZCode code = checkVersionWindow(*root, failure_);
-    if (code != PZCode::Ok) cleanUp();
+    if (code != PZCode::Ok) {
+      failure_ += ", as its XML file " + xmlName_ + " says";
+      cleanUp();
+    }
     return code;
   }
-  if (document_) failure_ = "its XML is not a project's: the root element is not \"Kestrava\"";
+  if (document_) failure_ = "its XML file " + xmlName_ + " is not a project's: the root element is not \"Kestrava\"";
   cleanUp();
   Scene::CqtmlDocument scene;
   if (!Scene::CqtmlParser().Parse(projectPath_, &scene)) return PZCode::NotAProject;
@@ -185,7 +188,7 @@ bool PZProjectIO::parse(const std::wstring& xmlPath) {
     failure_ = "the archive holds no .xml file";
     return false;
   }
-  const std::string name = excerpt(Filesystem::filename(xmlPath));
+  const std::string& name = xmlName_ = excerpt(Filesystem::filename(xmlPath));
   const std::wstring rewritten = xmlPath + L".rewritten";
   const RewrittenXml rewriting = normalizeXml(xmlPath, rewritten);
   if (rewriting == RewrittenXml::Failed) {

@@ -33,6 +33,9 @@ class PZProjectIO {
   /// Why the last `open` or `unpack` did not give `Ok`, in words for the log.
   const std::string& getFailure() const { return failure_; }
 
+  /// The entry that was read as the project's XML, quoted for the log; empty until one is read.
+  const std::string& getXmlName() const { return xmlName_; }
+
  private:
   bool unpackArchiveOrBackup();
   bool parse(const std::wstring& xmlPath);
@@ -41,6 +44,7 @@ class PZProjectIO {
   std::wstring tempFolder_;
   std::unique_ptr<CpzpDocument> document_;
   std::string failure_;
+  std::string xmlName_;
 };
 
 }  // namespace Kestrava::Brimvale::Project

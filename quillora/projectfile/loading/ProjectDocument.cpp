@@ -1,4 +1,5 @@
 #include <quillora/platform/utility/Filesystem.h>
+#include <quillora/platform/utility/PZLog.h>
 #include <quillora/project/PZProjectData.h>
 #include <quillora/projectfile/elements/RootElements.h>
 #include <quillora/projectfile/loading/ElementValues.h>
@@ -82,14 +83,20 @@ PZCode ProjectDocument::readVoxelTrees(PZProjectIO& io) {
   return code;
 }
 
-PZCode ProjectDocument::relocateScan(const std::wstring& missingId, const std::wstring& newPath) {
+PZCode ProjectDocument::relocateScan(const std::wstring& missingId, const std::wstring& newPath, std::string* why) {
   const auto record = std::ranges::find(voxelTrees, missingId, &VoxelTreeNode::scanId);
   if (record == voxelTrees.end() || record->fileFound) return PZCode::Failed;
 
   VoxelTreeNode found;
   const PZCode code = VoxelTreeRunTime(owner_).getVoxelTreeInformation(newPath, found);
-  if (!succeeded(code)) return code;
-  if (found.scanId != missingId) return PZCode::Failed;
+  if (!succeeded(code)) {
+    if (why) *why = "it does not open as a scan";
+    return code;
+  }
+  if (found.scanId != missingId) {
+    if (why) *why = "its scan id is " + excerpt(found.scanId) + ", not " + excerpt(missingId);
+    return PZCode::Failed;
+  }
 
   found.visible = record->visible;
   found.registered = record->registered;

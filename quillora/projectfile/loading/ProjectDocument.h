@@ -39,8 +39,9 @@ class ProjectDocument {
   /// Reads the list of scans, of which the first with each id counts. It stores none when one is refused.
   PZCode readVoxelTrees(PZProjectIO& io);
 
-  /// Points a missing scan at a file, which must carry the same id. The project's placement of the scan stays.
-  PZCode relocateScan(const std::wstring& missingId, const std::wstring& newPath);
+  /// Points a missing scan at a file, which must carry the same id. The project's placement of the scan stays. When it
+  /// fails, `why` says what is wrong with the file.
+  PZCode relocateScan(const std::wstring& missingId, const std::wstring& newPath, std::string* why = nullptr);
 
   /// Reads all other sections, and the scans unless they are read, then cleans `io` up and has the owner load the
   /// document. The answer is the graver of what the scans and the owner report.

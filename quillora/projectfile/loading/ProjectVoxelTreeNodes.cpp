@@ -89,12 +89,19 @@ bool ProjectVoxelTreeNodes::findFile(CpzpVoxelTreeRunTime& element, VoxelTreeNod
     record.path = std::move(found);
     return true;
   }
-  if (!element.GetRelativePath()) return false;
-  takeValue(element.GetRelativePath(), record.relativePath);
-  std::wstring candidate = Filesystem::canonical(record.relativePath, projectFolder_);
-  if (!Filesystem::isFile(candidate)) return false;
-  record.path = std::move(candidate);
-  return true;
+  if (element.GetRelativePath()) {
+    takeValue(element.GetRelativePath(), record.relativePath);
+    std::wstring candidate = Filesystem::canonical(record.relativePath, projectFolder_);
+    if (Filesystem::isFile(candidate)) {
+      record.path = std::move(candidate);
+      return true;
+    }
+  }
+  // A folder, or a file that may not be read, is not missing, and the host must hear what it is.
+  if (const std::wstring said = Filesystem::canonical(record.path, projectFolder_); Filesystem::exists(said)) {
+    record.whyNotFound = Filesystem::whyUnreadable(said);
+  }
+  return false;
 }
 
 }  // namespace Kestrava::Brimvale::Project

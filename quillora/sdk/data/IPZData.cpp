@@ -29,11 +29,12 @@ std::vector<unsigned char> readPreview(const PZProjectData& project) {
 
 IPZData::IPZData(const wchar_t* path, IPZFilePathResolver* resolver, bool lightWeight, bool ignoreClip)
     : impl_(new Impl{.path = path ? path : L"", .lightWeight = lightWeight, .ignoreClip = ignoreClip}) {
-  PZLog::getLogFile()->addMessage(L"Kestrava::Quillora::SDK::Interface::IPZData::IPZData:   " + impl_->path + L"\n");
+  PZLog::getLogFile()->addMessage(L"Kestrava::Quillora::SDK::Interface::IPZData::IPZData:   " + impl_->path);
 
   // Thumbnails and queries open the file again, and the process may change its working folder in between.
   impl_->path = Filesystem::anchored(impl_->path);
-  impl_->ownedProject = openProjectData(impl_->path, impl_->openCode, resolver, lightWeight, ignoreClip);
+  impl_->ownedProject =
+      openProjectData(impl_->path, impl_->openCode, resolver, lightWeight, ignoreClip, impl_->openLog);
   impl_->project = impl_->ownedProject.get();
   if (!impl_->project) return;
 

@@ -149,12 +149,13 @@ class QUILLORA_API IPZData : public APZRefObject {
   /// One point for each occupied cell of a grid over each scan, whose edge lies between half of `precision` metres and
   /// all of it: a power of two millimetres in the scan's own frame. So a surface gives one to four points for each
   /// square of `precision` edge. A container smaller than a cell gives one point, and one that has no level so fine
-  /// gives all of its points. Every point for 0 or less.
+  /// gives all of its points. Every point for 0 or less, and for a precision that is not a number, which the log notes.
   bool getPointDataByPrecision(const wchar_t** scanNames, int nameCount, IPZPointDataBuffer*& buffer, double precision,
                                APZSpatialFilter* spatialFilter, APZAttributeFilter* attributeFilter,
                                unsigned int attributes, unsigned long long maxPoints, bool visibleOnly);
 
-  /// From 0 to 100 percent of the points that pass the filters, spread evenly over space.
+  /// From 0 to 100 percent of the points that pass the filters, spread evenly over space. A percentage that is not a
+  /// number gives none, as 0 does, and the log notes it.
   bool getPointDataByPercentage(const wchar_t** scanNames, int nameCount, IPZPointDataBuffer*& buffer,
                                 double percentage, APZSpatialFilter* spatialFilter, APZAttributeFilter* attributeFilter,
                                 unsigned int attributes, unsigned long long maxPoints, bool visibleOnly);

@@ -26,6 +26,8 @@ struct IPZData::Impl {
   void updateViewStateRecords();
   void updateExtents();
 
+  /// What opening the file logs, here and for each query.
+  RepeatedFailures openLog;
   std::wstring path;
   bool lightWeight = false;
   bool ignoreClip = false;
@@ -52,6 +54,8 @@ struct IPZData::Impl {
 
   /// Whether the last traversal could not begin.
   bool traversalRefused = false;
+  /// Whether the log has been told that this traversal was given a precision that is not a number.
+  bool traversalNotedNaN = false;
 };
 
 }  // namespace Kestrava::Quillora::SDK::Interface

@@ -5,6 +5,9 @@
 #include <quillora/sdk/points/PZPointDataBufferImp.h>
 #include <quillora/sdk/points/PointRequest.h>
 
+#include <cmath>
+#include <utility>
+
 namespace Kestrava::Quillora::SDK::Interface {
 namespace {
 
@@ -48,22 +51,26 @@ bool IPZData::getPointDataBySegmentPointCount(const wchar_t* scanId, IPZPointDat
 bool IPZData::getPointCountByPrecision(const wchar_t** scanNames, int nameCount, double precision,
                                        unsigned long long& count, APZSpatialFilter* spatialFilter,
                                        APZAttributeFilter* attributeFilter) const {
-  return PointRequest{impl_->cloud(), impl_->path, scanNames, nameCount, spatialFilter, attributeFilter}.run(
+  const PointRequest request{impl_->cloud(), impl_->path, scanNames, nameCount, spatialFilter, attributeFilter};
+  request.noteNotANumber({.precision = precision});
+  return request.run(
       [&](const PointCriteria& criteria) { count = PointCloudDataFactory::getPointDataCount(criteria, precision); });
 }
 
 bool IPZData::getApproximatePointCountByPrecision(const wchar_t** scanNames, int nameCount, double precision,
                                                   unsigned long long& count, APZSpatialFilter* spatialFilter,
                                                   APZAttributeFilter* attributeFilter) const {
-  return PointRequest{impl_->cloud(), impl_->path, scanNames, nameCount, spatialFilter, attributeFilter}.run(
-      [&](const PointCriteria& criteria) {
-        count = PointCloudDataFactory::getApproximatePointDataCount(criteria, precision);
-      });
+  const PointRequest request{impl_->cloud(), impl_->path, scanNames, nameCount, spatialFilter, attributeFilter};
+  request.noteNotANumber({.precision = precision});
+  return request.run([&](const PointCriteria& criteria) {
+    count = PointCloudDataFactory::getApproximatePointDataCount(criteria, precision);
+  });
 }
 
 bool IPZData::beginPointDataTraversal(const wchar_t** scanNames, int nameCount, APZSpatialFilter* spatialFilter,
                                       unsigned int attributes) {
   impl_->traversal.reset();
+  impl_->traversalNotedNaN = false;
   impl_->traversalRefused = !PointRequest{impl_->cloud(), impl_->path, scanNames, nameCount, spatialFilter}.run(
       [&](const PointCriteria& criteria) { impl_->traversal.emplace(criteria, toScanFlags(attributes)); });
   return !impl_->traversalRefused;
@@ -81,6 +88,10 @@ bool IPZData::getPointDataTraversal(IPZPointDataBuffer*& buffer, unsigned int ma
     return false;
   }
 
+  // Each portion is asked with its own precision, but one that is not a number is told of once for the traversal.
+  if (std::isnan(precisionInMillimetres) && !std::exchange(impl_->traversalNotedNaN, true)) {
+    PointRequest{impl_->cloud(), impl_->path, nullptr, 0}.noteNotANumber({.precision = precisionInMillimetres});
+  }
   return guarded(operation, [&] {
     if (!data || !impl_->traversal) data = std::make_unique<GenericPointCloudData>();
     if (impl_->traversal) impl_->traversal->next(maxPoints, toMetres(precisionInMillimetres), *data);

@@ -12,35 +12,55 @@ namespace {
 /// A line of the log names no more scans than this.
 constexpr size_t MaxScansNamed = 5;
 
-std::string listOf(const std::vector<std::wstring_view>& paths) {
+/// The first of `items` as `name` gives each, and how many more there are.
+template <class Item, class Name>
+std::string listOf(const std::vector<Item>& items, Name name) {
   std::string list;
-  for (size_t i = 0; i < std::min(paths.size(), MaxScansNamed); ++i) {
-    list += (i > 0 ? ", " : "") + PZStringUtils::wstring2String(paths[i]);
-  }
-  if (paths.size() > MaxScansNamed) list += " and " + std::to_string(paths.size() - MaxScansNamed) + " more";
+  for (size_t i = 0; i < std::min(items.size(), MaxScansNamed); ++i) list += (i > 0 ? ", " : "") + name(items[i]);
+  if (items.size() > MaxScansNamed) list += " and " + std::to_string(items.size() - MaxScansNamed) + " more";
   return list;
 }
 
+std::string listOf(const std::vector<std::wstring_view>& paths) {
+  return listOf(paths, [](std::wstring_view path) { return PZStringUtils::wstring2String(path); });
+}
+
+/// What the host's resolver was asked about the missing scans.
+struct HostSearch {
+  bool asked = false;
+  /// A file that it named and what is wrong with it, for each scan.
+  std::vector<std::wstring> refused;
+};
+
 /// What a host should know of a project that opened: the scans that it lacks, and those of the older format.
-std::string notesOn(const ProjectDocument& document, const PZProjectData& project) {
-  std::vector<std::wstring_view> missing, vanished, older;
+std::string notesOn(const ProjectDocument& document, const PZProjectData& project, const HostSearch& search) {
+  std::vector<const VoxelTreeNode*> missing;
+  std::vector<std::wstring_view> vanished, older;
   for (const VoxelTreeNode& record : document.voxelTrees) {
     const VoxelTreeRunTime* scan = project.getPointCloudProject().getScanById(record.scanId);
     if (!record.fileFound) {
-      missing.push_back(record.path);
+      missing.push_back(&record);
     } else if (!scan) {
       vanished.push_back(record.path);
     } else if (checkVersion(scan->getFile().getDirectory()->state) == PZCode::OkOlderScanFormat) {
       older.push_back(record.path);
     }
   }
-  const auto scanFiles = [](const std::vector<std::wstring_view>& paths) {
+  const auto scanFiles = [](const auto& paths) {
     return std::to_string(paths.size()) + (paths.size() == 1 ? " scan file " : " scan files ");
+  };
+  const auto missingScan = [](const VoxelTreeNode* record) {
+    const std::string path = PZStringUtils::wstring2String(record->path);
+    return record->whyNotFound.empty() ? path : path + " (" + record->whyNotFound + ")";
   };
   std::vector<std::string> notes;
   if (!missing.empty()) {
-    notes.push_back("it lacks " + scanFiles(missing) +
-                    "that lie neither where it says nor beside it, nor where the host looked: " + listOf(missing));
+    notes.push_back("it lacks " + scanFiles(missing) + (missing.size() == 1 ? "that lies" : "that lie") +
+                    " neither where it says nor beside it" + (search.asked ? ", nor where the host looked: " : ": ") +
+                    listOf(missing, missingScan));
+  }
+  if (!search.refused.empty()) {
+    notes.push_back("the host's resolver named " + listOf(search.refused, [](const std::wstring& named) { return PZStringUtils::wstring2String(named); }));
   }
   if (!vanished.empty()) {
     notes.push_back(scanFiles(vanished) + "vanished while it was being opened: " + listOf(vanished));
@@ -56,25 +76,33 @@ std::string notesOn(const ProjectDocument& document, const PZProjectData& projec
 
 /// One line for an open that failed or has something to tell. A scan that is refused has a line of its own already,
 /// and so has an exception.
-void logOutcome(const std::wstring& path, PZCode code, const std::string& cause) noexcept try {
+void logOutcome(const std::wstring& path, PZCode code, const std::string& cause, RepeatedFailures& log) noexcept try {
   if (cause.empty()) return;
   const std::string file = PZStringUtils::wstring2String(path);
-  if (!allowsOpening(code)) return logFailure("opening " + file, cause);
-  PZLog::getLogFile()->addMessage(PZStringUtils::string2WString("opened " + file + ", but " + cause));
+  if (!allowsOpening(code)) {
+    log.logFailure("opening " + file, cause);
+    return;
+  }
+  log.addMessage("opened " + file + ", but " + cause);
 } catch (const std::bad_alloc&) {
   // There is nowhere left to report it.
 }
 
 /// False when the host cancels.
-bool resolveMissingScans(ProjectDocument& document, IPZFilePathResolver& resolver) {
+bool resolveMissingScans(ProjectDocument& document, IPZFilePathResolver& resolver, HostSearch& search) {
+  search.asked = true;
   // By position, not by a copy of every record: relocating replaces a record, but never adds or removes one.
   for (size_t i = 0; i < document.voxelTrees.size(); ++i) {
     const VoxelTreeNode& record = document.voxelTrees[i];
     wchar_t* newPath = nullptr;
     const PZCode answer = resolver.resolvePath(document.getProjectPath().c_str(), record.path.c_str(), newPath);
     if (answer == PZCode::Cancelled) return false;
-    if (answer == PZCode::Ok && newPath && !record.fileFound)
-      document.relocateScan(std::wstring(record.scanId), newPath);
+    if (answer != PZCode::Ok || !newPath || record.fileFound) continue;
+    const std::wstring named = newPath;
+    const std::wstring path = record.path;
+    if (std::string why; document.relocateScan(std::wstring(record.scanId), named, &why) != PZCode::Ok && !why.empty()) {
+      search.refused.push_back(named + L" for " + path + L" (" + PZStringUtils::string2WString(why) + L")");
+    }
   }
   return true;
 }
@@ -101,9 +129,12 @@ PZCode openProjectFile(PZProjectData& project, const std::wstring& path, IPZFile
 
   ProjectDocument document(&project, path);
   const PZCode scansCode = document.readVoxelTrees(io);
-  if (scansCode == PZCode::Failed) cause = "its XML has no \"Nodes\" section, which lists the scans";
+  if (scansCode == PZCode::Failed) {
+    cause = "its XML file " + io.getXmlName() + " has no \"Nodes\" section, which lists the scans";
+  }
   if (!allowsOpening(scansCode)) return scansCode;
-  if (scansCode == PZCode::ScanFilesMissing && resolver && !resolveMissingScans(document, *resolver)) {
+  HostSearch search;
+  if (scansCode == PZCode::ScanFilesMissing && resolver && !resolveMissingScans(document, *resolver, search)) {
     cause = "the host's path resolver cancelled the search for its missing scans";
     return PZCode::Cancelled;
   }
@@ -117,7 +148,7 @@ PZCode openProjectFile(PZProjectData& project, const std::wstring& path, IPZFile
     }
     code = acceptMissingScans(*project.getDocument(), project);
   }
-  if (allowsOpening(code) && project.getDocument()) cause = notesOn(*project.getDocument(), project);
+  if (allowsOpening(code) && project.getDocument()) cause = notesOn(*project.getDocument(), project, search);
   return code;
 }
 
@@ -140,7 +171,8 @@ PZCode openScanFile(PZProjectData& project, const std::wstring& path, std::strin
 }  // namespace
 
 std::unique_ptr<PZProjectData> openProjectData(const std::wstring& path, PZCode& code, IPZFilePathResolver* resolver,
-                                               bool lightWeight, bool ignoreClip) noexcept {
+                                               bool lightWeight, bool ignoreClip, RepeatedFailures& log) noexcept {
+  const RepeatedFailures::Scope scope(log);
   std::unique_ptr<PZProjectData> project;
   std::string cause;
   code = guarded("opening", PZCode::Failed, [&] {
@@ -153,7 +185,7 @@ std::unique_ptr<PZProjectData> openProjectData(const std::wstring& path, PZCode&
       return openScanFile(*project, path, cause);
     });
   });
-  logOutcome(path, code, cause);
+  logOutcome(path, code, cause, log);
   return allowsOpening(code) ? std::move(project) : nullptr;
 }
 

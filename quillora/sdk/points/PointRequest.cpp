@@ -1,6 +1,8 @@
 #include <quillora/sdk/points/PZPointDataBufferImp.h>
 #include <quillora/sdk/points/PointRequest.h>
 
+#include <cmath>
+
 namespace Kestrava::Quillora::SDK::Interface {
 
 ScanList selectScansByName(const PointCloudProject& cloud, const wchar_t* const* names, int count) {
@@ -33,9 +35,21 @@ std::string PointRequest::whyNoScan() const {
   return "none of its scans has the id asked for: " + (names.empty() ? "none is given" : names);
 }
 
+void PointRequest::noteNotANumber(const PointDensity& density) const noexcept try {
+  const bool isPrecision = std::isnan(density.precision), isPercentage = std::isnan(density.percentage);
+  if (!isPrecision && !isPercentage) return;
+  const std::string outcome = isPrecision ? "the precision is not a number, and gives every point, as 0 does"
+                                          : "the percentage is not a number, and gives no point, as 0 does";
+  PZLog::getLogFile()->addMessage(PZStringUtils::string2WString(
+      "a point request on " + PZStringUtils::wstring2String(file) + " took what it was given: " + outcome));
+} catch (const std::bad_alloc&) {
+  // There is nowhere left to report it.
+}
+
 bool PointRequest::deliver(IPZPointDataBuffer*& buffer, PointDensity density, unsigned int attributes,
                            uint64_t maxPoints) const {
   PZPointDataBufferImp::reclaim(buffer);
+  noteNotANumber(density);
   if (maxPoints > 0) density.maxCount = std::min(density.maxCount, maxPoints);
   return run([&](const PointCriteria& criteria) {
     buffer = new PZPointDataBufferImp(

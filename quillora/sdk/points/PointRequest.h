@@ -48,6 +48,10 @@ struct PointRequest {
   /// Why a request has no scan to read, in words for the log.
   std::string whyNoScan() const;
 
+  /// A precision or percentage that is not a number is taken as 0 is, as every comparison with it fails. That answers
+  /// true, so the log says what it gave instead, in one line.
+  void noteNotANumber(const PointDensity& density) const noexcept;
+
   /// Releases `buffer` and puts the points in its place, or null. A `maxPoints` of 0 sets no limit.
   bool deliver(IPZPointDataBuffer*& buffer, PointDensity density, unsigned int attributes, uint64_t maxPoints) const;
 };

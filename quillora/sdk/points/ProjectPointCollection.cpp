@@ -21,7 +21,10 @@ ProjectPointCollection::ProjectPointCollection(PointCloudProject& project, const
       filter_(filter ? filter->clone() : nullptr),
       fraction_(fraction > 0 ? std::min(fraction, 1.0) : 0) {}
 
-ProjectPointCollection::~ProjectPointCollection() { leave(); }
+ProjectPointCollection::~ProjectPointCollection() {
+  leave();
+  logLostEdits("keeping edits to ");
+}
 
 bool ProjectPointCollection::Reset() {
   unopened_.clear();
@@ -98,6 +101,7 @@ bool ProjectPointCollection::Commit() {
   // What could not be written has been logged as it happened. A walk that finds no point left is no failure: the
   // host's edits may well have removed them all.
   const bool isAllWritten = !std::exchange(hasLostEdits_, false);
+  logLostEdits("committing edits to ");
   restart();
   return isAllWritten;
 }
@@ -120,18 +124,19 @@ std::unique_ptr<ContainerVisit> ProjectPointCollection::beginVisit(const Place& 
   // A file that does not open is logged once until the host resets, and its containers keep what they hold.
   if (load && !unopened_.contains(&container.getScan())) {
     std::optional<ScanReader> reader;
+    // A damaged container is met again at each restart, and is logged once.
     if (guarded("loading a container", [&] { reader.emplace(container.getScan().getFile()); })) {
-      guarded("loading a container", [&] { container.loadLevel(MaxLevelCount, *reader); });
+      const auto name = [&] { return "loading container " + std::to_string(place.container); };
+      guarded(project_.getRepeatedFailures(), name, [&] { container.loadLevel(MaxLevelCount, *reader); });
     } else {
       unopened_.insert(&container.getScan());
     }
   }
   auto visit = std::make_unique<ContainerVisit>(scope_, container, fraction_);
   if (const auto marks = marks_.find(place); marks != marks_.end() && !visit->restoreMarks(marks->second)) {
-    logFailure("removing points from " + PZStringUtils::wstring2String(container.getScan().getFileName()),
-               "someone else has removed points from their container since they were marked, so mark them again");
+    loseEdits(PZStringUtils::wstring2String(container.getScan().getFileName()) +
+              ": someone else has removed points from their container since they were marked, so mark them again");
     marks_.erase(marks);
-    hasLostEdits_ = true;
   }
   return visit;
 }
@@ -149,8 +154,15 @@ void ProjectPointCollection::leave(bool applyMarks) {
 void ProjectPointCollection::write(const Place& place, const ContainerEdit& edit) {
   VoxelContainer& container = *containerAt(place);
   const ScanFile& file = container.getScan().getFile();
-  const bool isWritten = guarded("writing a container back", [&] { writeBack(file, place.container, edit); });
-  hasLostEdits_ |= !isWritten;
+  bool isWritten = false;
+  try {
+    writeBack(file, place.container, edit);
+    isWritten = true;
+  } catch (const std::exception& error) {
+    loseEdits(error.what());
+  } catch (...) {
+    loseEdits("unknown exception");
+  }
   const auto reload = [&] { container.loadLevel(VoxelContainer::NoLevel, ScanReader(file)); };
   if (isWritten) {
     guarded("reloading a container", reload);
@@ -162,6 +174,26 @@ void ProjectPointCollection::write(const Place& place, const ContainerEdit& edit
     // The file cannot be read for the same cause, mostly, and that has been logged.
     unopened_.insert(&container.getScan());
   }
+}
+
+void ProjectPointCollection::loseEdits(std::string_view cause) noexcept {
+  hasLostEdits_ = true;
+  if (lostContainers_++ > 0) return;
+  try {
+    firstLoss_ = cause;
+  } catch (const std::bad_alloc&) {
+    firstLoss_.clear();
+  }
+}
+
+void ProjectPointCollection::logLostEdits(const char* operation) noexcept try {
+  const int lost = std::exchange(lostContainers_, 0);
+  if (lost == 0) return;
+  logFailure(operation + PZStringUtils::wstring2String(file_),
+             "the edits of " + std::to_string(lost) + (lost == 1 ? " container were" : " containers were") +
+                 " not written back; the first because " + std::exchange(firstLoss_, {}));
+} catch (const std::bad_alloc&) {
+  // There is nowhere left to report it.
 }
 
 }  // namespace Kestrava::Quillora::SDK::Interface

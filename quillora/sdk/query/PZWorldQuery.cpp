@@ -39,7 +39,8 @@ PZWorldQuery::PZWorldQuery(IPZData* data, unsigned int queryId, IPZFilePathResol
   } else {
     PZCode code = PZCode::Failed;
     ignoreClip_ = data->isIgnoreClip();
-    ownState_ = openProjectData(data->impl_->path, code, resolver, data->isLightWeight(), ignoreClip_);
+    ownState_ =
+        openProjectData(data->impl_->path, code, resolver, data->isLightWeight(), ignoreClip_, data->impl_->openLog);
     state_ = ownState_.get();
     if (!state_) return;
     toGlobalFromWorld_ = state_->getToGlobalFromWorldTransform();

@@ -1,8 +1,11 @@
 // How a world query fits planes.
 
 #include <quillora/platform/features/PlaneFitting.h>
+#include <quillora/platform/features/Spread.h>
 #include <quillora/platform/utility/PZStringUtils.h>
 #include <quillora/sdk/query/PZWorldQuery.h>
+
+#include <charconv>
 
 namespace Kestrava::Quillora::SDK::Interface {
 namespace {
@@ -35,6 +38,27 @@ struct PlaneOutput {
 
 std::string countOf(Positions positions) { return std::to_string(positions.size()) + " points"; }
 
+std::string metres(double length) {
+  char text[32];
+  const auto end = std::to_chars(text, text + sizeof text, length, std::chars_format::fixed, 3).ptr;
+  return std::string(text, end) + " m";
+}
+
+/// How points that hold no plane lie: along a line, or through a volume.
+std::string shapeOf(Positions positions) {
+  Brimvale::DataFit::Moments moments;
+  for (const PZVector3d& position : positions) {
+    if (Brimvale::DataFit::isUsable(position)) moments.add(position);
+  }
+  const Brimvale::DataFit::Spread spread = moments.getSpread();
+  const auto& [thinnest, middle, widest] = spread.deviations;
+  if (middle < widest / 4) {
+    return "they lie along a line: their standard deviation is " + metres(widest) + " along it and " + metres(middle) +
+           " across";
+  }
+  return "they fill a volume: their standard deviation is " + metres(thinnest) + " even in their thinnest direction";
+}
+
 /// The plane that most points lie on within `tolerance`, else the plane at `seed` when one is given and the points do
 /// have a plane.
 std::string find(const PlaneOutput& output, const IPZPointDataBuffer* points, const PZVector3d* seed, double tolerance,
@@ -42,10 +66,12 @@ std::string find(const PlaneOutput& output, const IPZPointDataBuffer* points, co
   return output.fillFrom(points, [&](Positions positions, std::string& cause) {
     constexpr size_t FewestPoints = 3;
     std::optional<FittedPlane> plane = fitPlane(positions, angle);
-    if (positions.size() < FewestPoints) {
+    if (positions.empty()) {
+      cause = "no points are given";
+    } else if (positions.size() < FewestPoints) {
       cause = countOf(positions) + " are too few for a plane, which needs " + std::to_string(FewestPoints);
     } else if (!plane) {
-      cause = "no plane holds a quarter of the " + countOf(positions) + ", which may lie along a line or be too few";
+      cause = "no plane holds a quarter of the " + countOf(positions) + ": " + shapeOf(positions);
     } else if (!verifyPlanarity(positions, *plane, tolerance)) {
       cause = "fewer than half of the " + countOf(positions) + " lie within " +
               PZStringUtils::wstring2String(PZStringUtils::fromDouble(tolerance)) + " m of the plane that most lie on";
@@ -114,6 +140,13 @@ bool PZWorldQuery::FitPlaneInSegment(const wchar_t* scanId, int segment, const P
   // The request says why it fails.
   IPZPointDataBuffer* points = nullptr;
   if (!GetPointsInSegment(scanId, segment, points, saturated<int>(maxPoints), 0)) return false;
+  if (points->GetPointCount() == 0) {
+    points->Release();
+    return isFound(getPath(), "fitting a plane in a segment", [&] {
+      return "the segment " + std::to_string(segment) + " of the scan " + excerpt(std::wstring_view(scanId)) +
+             " holds no point";
+    });
+  }
   const bool found = FitOrPropagatePlane(points, seed, point, normal, inliers, tolerance, angle);
   points->Release();
   return found;

@@ -30,12 +30,23 @@ bool PZWorldQuery::GetTargetCoordinateSystem(const wchar_t* key, wchar_t*& value
 }
 
 PZCode PZWorldQuery::SetTargetCoordinateSystem(const wchar_t* key, const wchar_t* value) {
-  return isNameKey(key) ? SetTargetCoordinateSystemString(value) : PZCode::Failed;
+  if (isNameKey(key)) return SetTargetCoordinateSystemString(value);
+  if (state_) {
+    logFailure("setting the target coordinate system of " + PZStringUtils::wstring2String(getPath()),
+               (key ? "the key " + excerpt(std::wstring_view(key)) + " is none" : std::string("no key is given")) +
+                   ": the one key is \"Name\"");
+  }
+  return PZCode::Failed;
 }
 
 PZCode PZWorldQuery::SetTargetCoordinateSystemString(const wchar_t* text) {
   PZCode code = PZCode::Failed;
-  if (text) changeWhatIsShown([&] { code = state_->setTargetCoordinateSystem(text); });
+  // An exception has been logged as it was caught, and leaves no cause here.
+  std::string cause = text ? "" : "no name is given";
+  if (text) changeWhatIsShown([&] { code = state_->setTargetCoordinateSystem(text, &cause); });
+  if (state_ && code != PZCode::Ok && !cause.empty()) {
+    logFailure("setting the target coordinate system of " + PZStringUtils::wstring2String(getPath()), cause);
+  }
   return code;
 }
 

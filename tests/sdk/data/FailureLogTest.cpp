@@ -1,3 +1,5 @@
+#include <quillora/platform/utility/PZLog.h>
+
 #include "tests/support/MemoryFiles.h"
 #include "tests/support/Projects.h"
 #include "tests/support/RawZip.h"
@@ -65,6 +67,7 @@ class FailureLog : public ProjectTest {
 
 TEST_F(FailureLog, EveryOpenButASoundOneTellsWhatToFixInOneLine) {
   std::filesystem::create_directory(nativePath(folder / L"folder.pzp"));
+  std::filesystem::create_directory(nativePath(folder / L"folder.pzs"));
   const std::wstring good = writeScan(L"good.pzs");
   const std::wstring damaged = folder.write(L"damaged.pzs", readFile(good).replace(2000, 1, 1, '!'));
   const std::wstring flat = writeScan(L"flat.pzs");
@@ -77,6 +80,10 @@ TEST_F(FailureLog, EveryOpenButASoundOneTellsWhatToFixInOneLine) {
                                                 {"MinorVersion", 3},
                                                 {"PatchVersion", 0},
                                                 {"OldestCompatibleReaderMinorVersion", 2}})));
+  const std::string zip = rawZip({{"p.xml", EmptyProject}});
+  std::string encrypted = zip, inflatable = zip;
+  encrypted[6] = encrypted[zip.find("PK\1\2") + 8] = 1;  // the flag of encryption, in both headers
+  inflatable[30 + std::size("p.xml") - 1] = 0x07;        // a deflate block of the reserved type
   std::string nested = "<Kestrava>";
   for (int i = 0; i < 2000; ++i) nested += "<a>";
 
@@ -103,7 +110,16 @@ TEST_F(FailureLog, EveryOpenButASoundOneTellsWhatToFixInOneLine) {
       {"a checksum",
        folder.write(L"crc.pzp", rawZip({{"p.xml", EmptyProject, {}, 1}})),
        NotAProject,
-       {"'p.xml'", "cannot be unpacked"}},
+       {"'p.xml'", "cannot be unpacked: it fails its checksum"}},
+      {"a cut archive",
+       folder.write(L"cut.pzp", zip.substr(0, zip.size() - 30)),
+       NotAProject,
+       {"begins as a ZIP archive", "cut short"}},
+      {"an encrypted entry", folder.write(L"secret.pzp", encrypted), NotAProject, {"'p.xml'", "is encrypted"}},
+      {"damaged compressed data",
+       folder.write(L"inflate.pzp", inflatable),
+       NotAProject,
+       {"'p.xml'", "its compressed data are damaged"}},
       {"no XML", writeArchive(folder / L"txt.pzp", {{"a.txt", EmptyProject}}), NotAProject, {"no .xml file"}},
       {"broken XML",
        archive(L"broken.pzp", "<Kestrava>\n  <Nodes>\n</Kestrava>"),
@@ -116,12 +132,24 @@ TEST_F(FailureLog, EveryOpenButASoundOneTellsWhatToFixInOneLine) {
        NotAProject,
        {"'project.xml'", "line 7, column 4:"}},
       {"too deep XML", archive(L"deep.pzp", nested), NotAProject, {"nested too deeply"}},
-      {"another root", archive(L"other.pzp", "<Other/>"), NotAProject, {"\"Kestrava\""}},
-      {"too old", archive(L"old.pzp", tag("Kestrava", "<Nodes/>", "Version='0.2'")), ProjectTooOld, {"0.2.0", "1.0.0"}},
-      {"too new", archive(L"newer.pzp", newerProject), ProjectTooNew, {"1.3.0", "1.2.0", "1.1.1"}},
+      {"a duplicate attribute",
+       archive(L"twice.pzp", "<Kestrava>\n  <Nodes a='1' a='2'/>\n</Kestrava>"),
+       NotAProject,
+       {"'project.xml'", "line 2, column 18", "attribute 'a' is already specified"}},
+      {"another root", archive(L"other.pzp", "<Other/>"), NotAProject, {"'project.xml'", "\"Kestrava\""}},
+      {"too old",
+       archive(L"old.pzp", tag("Kestrava", "<Nodes/>", "Version='0.2'")),
+       ProjectTooOld,
+       {"0.2.0", "1.0.0", "'project.xml'"}},
+      {"too new", archive(L"newer.pzp", newerProject), ProjectTooNew, {"1.3.0", "1.2.0", "1.1.1", "'project.xml'"}},
       {"a scene", folder.write(L"scene.pzp", "<QTML/>"), SceneFile, {"scene file"}},
-      {"no scans section", archive(L"bare.pzp", "<Kestrava/>"), Failed, {"\"Nodes\""}},
+      {"no scans section", archive(L"bare.pzp", "<Kestrava/>"), Failed, {"'project.xml'", "\"Nodes\""}},
       {"a scan that is not there", folder / L"gone.pzs", Failed, {"does not exist"}},
+      {"a scan that is a folder", folder / L"folder.pzs", ScanHeaderUnreadable, {"is a folder"}},
+      {"a project's scan that is a folder",
+       project(L"withfolder.pzp", scanXml("f", "folder.pzs")),
+       Ok,
+       {"lacks 1 scan file", "folder.pzs (it is a folder, not a file)"}},
       {"another extension", writeScan(L"scan.pzs.bak"), Failed, {".pzp", ".pzs"}},
       {"a short scan", folder.write(L"short.pzs", "KVOCT"), ScanHeaderUnreadable, {"too short", "5 bytes"}},
       {"a damaged header", damaged, ScanHeaderUnreadable, {"header", "checksum"}},
@@ -184,6 +212,51 @@ TEST_F(FailureLog, EveryOpenButASoundOneTellsWhatToFixInOneLine) {
   EXPECT_THAT(sound.get(), IsEmpty());
 }
 
+TEST_F(FailureLog, NoTextFromAFileOrAPathCanAddALine) {
+  const std::string forged = "2026-01-01T00:00:00Z opening /site/hall.pzp failed: forged";
+  const std::wstring newlines = folder / L"a\nb\nc\nd\ne.pzs";
+  const struct {
+    const char* what;
+    std::wstring path;
+    std::vector<std::string> shown;
+  } cases[] = {
+      {"a scan path",
+       project(L"path.pzp", scanXml("a", "gone.pzs&#10;" + forged)),
+       {"gone.pzs\\n2026-01-01T00:00:00Z opening"}},
+      {"an entry's name",
+       folder.write(L"entry.pzp", rawZip({{"../a\n" + forged, EmptyProject}})),
+       {"'../a\\n2026-01-01T00:00:00Z opening /site...'"}},
+      {"a file name", newlines, {"a\\nb\\nc\\nd\\ne.pzs"}},
+      {"a terminal's controls", folder / L"\x1b[2J\x1b[1;1H.pzs", {"\\x1b[2J\\x1b[1;1H.pzs"}},
+  };
+  for (const auto& [what, path, shown] : cases) {
+    SCOPED_TRACE(what);
+    const size_t start = readLog().size();
+    const NewLogLines log;
+    Data(new IPZData(path.c_str()));
+    const std::vector<std::string> lines = log.get();
+    ASSERT_EQ(lines.size(), 1u) << PrintToString(lines);
+    for (const std::string& text : shown) EXPECT_THAT(lines[0], HasSubstr(text));
+    // The constructor's line too, which names the path as the host gave it.
+    EXPECT_EQ(std::ranges::count(readLog().substr(start), '\n'), 2);
+  }
+}
+
+TEST_F(FailureLog, AFullLogIsKeptBesideTheNextOne) {
+  const std::wstring log = PZStringUtils::string2WString(Brimvale::Utility::PZLog::getLogFile()->getPath().native());
+  std::string full = readLog() + "2026-01-01T00:00:00Z opening /site/hall.pzp failed: it does not exist\n";
+  while (full.size() + 100 < Brimvale::Utility::PZLog::MaxBytes) full += std::string(99, '.') + '\n';
+  std::filesystem::create_directories(nativePath(log).parent_path());
+  writeFile(log, full);
+
+  const std::wstring gone = folder / L"gone.pzp";
+  Data(new IPZData(gone.c_str()));
+  EXPECT_EQ(readFile(log + L".1"), full);
+  const std::string next = readLog();
+  EXPECT_EQ(std::ranges::count(next, '\n'), 2) << next;
+  EXPECT_THAT(next, HasSubstr("opening " + nativePath(gone).string() + " failed: it does not exist"));
+}
+
 TEST_F(FailureLog, AFalseAnswerOfARequestATraversalAFitOrACommitSaysWhyInOneLine) {
   const std::wstring kept = Cloud::random(400, {{0, 0, 0}, {2, 2, 2}}).write(folder / L"kept.pzs");
   const std::wstring gone = Cloud::random(2000, {{0, 0, 0}, {20, 2, 2}}).write(folder / L"gone.pzs");
@@ -206,6 +279,11 @@ TEST_F(FailureLog, AFalseAnswerOfARequestATraversalAFitOrACommitSaysWhyInOneLine
   PZBuffer<PZVector3d> inliers;
   Points two;
   ASSERT_TRUE(data->getPointDataByPointCount(onlyKept, 1, two.buffer, 2, nullptr, nullptr, 0, 0, true));
+  Cloud line;
+  for (int i = 0; i < 400; ++i) line.add({i * 0.01, 0.001 * (i % 2), 0});
+  const Data lineData = new IPZData(line.write(folder / L"line.pzs").c_str());
+  Points linePoints;
+  ASSERT_TRUE(lineData->getPointDataByPrecision(nullptr, 0, linePoints.buffer, 0, nullptr, nullptr, 0, 0, true));
   const auto traverse = [&](const wchar_t** names, int nameCount) {
     bool answered = data->beginPointDataTraversal(names, nameCount, nullptr, 0);
     while ((answered = data->getPointDataTraversal(buffer, 1000, delivered, 0)) && delivered > 0) continue;
@@ -238,7 +316,15 @@ TEST_F(FailureLog, AFalseAnswerOfARequestATraversalAFitOrACommitSaysWhyInOneLine
       {"a fit of points in a cube",
        [&] { return query->FitOrPropagatePlane(keptPoints.buffer, &point, &point.x, &normal.x, inliers, 0.001, 0); },
        site,
-       {"a quarter of the 400 points"}},
+       {"a quarter of the 400 points", "fill a volume", "in their thinnest direction"}},
+      {"a fit of points along a line",
+       [&] { return query->FitPlane(linePoints.buffer, &point.x, &normal.x, inliers, 1, 0); },
+       site,
+       {"a quarter of the 400 points", "along a line", "1.155 m along it"}},
+      {"a fit in an empty segment",
+       [&] { return query->FitPlaneInSegment(L"kept", 5, nullptr, &point.x, &normal.x, inliers, 0, 1, 0); },
+       site,
+       {"segment 5 of the scan 'kept' holds no point"}},
       {"a fit in no segment",
        [&] { return query->FitPlaneInSegment(L"kept", -1, nullptr, &point.x, &normal.x, inliers, 0, 1, 0); },
        site,
@@ -256,12 +342,182 @@ TEST_F(FailureLog, AFalseAnswerOfARequestATraversalAFitOrACommitSaysWhyInOneLine
   }
   EXPECT_EQ(buffer, nullptr);
 
+  // A request answers true whatever its density, so one that is not a number is told of, with what it gave.
+  Points given;
+  const std::tuple<const char*, std::function<unsigned long long()>, std::string> notANumber[] = {
+      {"a precision",
+       [&] {
+         EXPECT_TRUE(data->getPointDataByPrecision(onlyKept, 1, given.buffer, NAN, nullptr, nullptr, 0, 0, true));
+         return given->GetPointCount();
+       },
+       "precision is not a number, and gives every point"},
+      {"a percentage",
+       [&] {
+         EXPECT_TRUE(data->getPointDataByPercentage(onlyKept, 1, given.buffer, NAN, nullptr, nullptr, 0, 0, true));
+         return given->GetPointCount();
+       },
+       "percentage is not a number, and gives no point"},
+      {"a count",
+       [&] {
+         EXPECT_TRUE(data->getPointCountByPrecision(onlyKept, 1, NAN, count, nullptr, nullptr));
+         return count;
+       },
+       "precision is not a number, and gives every point"},
+  };
+  for (const auto& [what, call, cause] : notANumber) {
+    SCOPED_TRACE(what);
+    const NewLogLines log;
+    EXPECT_EQ(call(), cause.find("every") != std::string::npos ? 400u : 0u);
+    expectOneLine(log, site, {cause});
+  }
+  const NewLogLines traversed;
+  ASSERT_TRUE(data->beginPointDataTraversal(onlyKept, 1, nullptr, 0));
+  unsigned total = 0;
+  while (data->getPointDataTraversal(buffer, 150, delivered, NAN) && delivered > 0) total += delivered;
+  EXPECT_TRUE(data->endPointDataTraversal(buffer));
+  EXPECT_EQ(total, 400u);
+  expectOneLine(traversed, site, {"precision is not a number, and gives every point"});
+
   // An update cannot answer false, but it is told of each scan that it cannot read, once.
   PZUniformView everything(31, this);
   query->AddView(&everything);
   const NewLogLines log;
   query->Update(true, -1, nullptr, true);
   expectOneLine(log, gone, {"does not exist"});
+}
+
+TEST_F(FailureLog, ATargetCoordinateSystemThatIsRefusedSaysWhy) {
+  Cloud placed{.settings = {.translation = {700'000, 5'400'000, 0}, .coordinateSystem = L"EPSG:25832"}};
+  placed.add({1, 2, 3});
+  const std::wstring utm = placed.write(folder / L"utm.pzs"), unplaced = writeScan(L"unplaced.pzs");
+  const Data utmData = new IPZData(utm.c_str()), unplacedData = new IPZData(unplaced.c_str());
+  const Query utmQuery = utmData->createQuery(), unplacedQuery = unplacedData->createQuery();
+
+  const struct {
+    const Query& query;
+    const wchar_t* key;
+    const wchar_t* name;
+    std::wstring file;
+    std::vector<std::string> causes;
+  } cases[] = {
+      {utmQuery, L"Name", L"EPSG:4326", utm, {"the target 'EPSG:4326' gives angles, not lengths"}},
+      {utmQuery, L"Name", L"nonsense", utm, {"the target 'nonsense' is not a known coordinate system"}},
+      {utmQuery, L"Name", nullptr, utm, {"no name is given"}},
+      {utmQuery, L"Code", L"EPSG:4647", utm, {"the key 'Code' is none", "\"Name\""}},
+      {unplacedQuery, L"Name", L"EPSG:4647", unplaced, {"does not say in which coordinate system"}},
+  };
+  for (const auto& [query, key, name, file, causes] : cases) {
+    SCOPED_TRACE(name ? nativePath(name).string() : "null");
+    const NewLogLines log;
+    EXPECT_EQ(query->SetTargetCoordinateSystem(key, name), PZCode::Failed);
+    expectOneLine(log, file, causes);
+  }
+  const NewLogLines log;
+  EXPECT_EQ(utmQuery->SetTargetCoordinateSystemString(L"EPSG:4647"), PZCode::Ok);
+  EXPECT_THAT(log.get(), IsEmpty());
+}
+
+TEST_F(FailureLog, AScanThatIsNotWrittenNamesItsFileAndWhy) {
+  std::filesystem::create_directory(nativePath(folder / L"taken.pzs"));
+  Cloud sound;
+  sound.add({1, 2, 3});
+  Cloud infinite = sound;
+  infinite.add({INFINITY, 0, 0});
+  // Root may write anywhere, so a folder without permission shows nothing here; its errno takes the same way.
+  const std::tuple<const char*, const Cloud&, std::wstring, std::vector<std::string>> cases[] = {
+      {"no folder", sound, folder / L"gone/a.pzs", {"no file can be made in", "No such file or directory"}},
+      {"a folder", sound, folder / L"taken.pzs", {"it is not a plain file"}},
+      {"a point", infinite, folder / L"infinite.pzs", {"not finite"}},
+  };
+  for (const auto& [what, cloud, path, causes] : cases) {
+    SCOPED_TRACE(what);
+    const NewLogLines log;
+    EXPECT_EQ(cloud.builder().write(path.c_str()), PZCode::Failed);
+    expectOneLine(log, path, causes);
+  }
+}
+
+TEST_F(FailureLog, ACauseThatRecursIsWrittenOnceAndCountedWhenItsQueryEnds) {
+  const std::wstring scan = Cloud::random(3000, {{0, 0, 0}, {2, 2, 2}}).write(folder / L"damaged.pzs");
+  ContainerEntry entry;
+  forgeScan(scan, [&](auto&, auto& directory) { entry = directory.at(0); });
+  std::string bytes = readFile(scan);
+  bytes[entry.offset + (entry.pointCount() - 1) * sizeof(PZPointTerrestrial)] ^= 0x08;
+  writeFile(scan, bytes);
+
+  const Data data = new IPZData(scan.c_str());
+  PZUniformView everything(31, this);
+  const NewLogLines log;
+  const NewLogLines all;
+  {
+    const Query query = data->createQuery();
+    query->AddView(&everything);
+    // A host replaces a view with itself when its camera moves, and each frame culls again.
+    for (int frame = 0; frame < 100; ++frame) {
+      query->Update(true, -1, nullptr, true);
+      query->ReplaceView(&everything, &everything);
+    }
+    expectOneLine(log, scan, {"refining container 0 failed", "its points are damaged"});
+  }
+  const std::vector<std::string> lines = all.get();
+  ASSERT_EQ(lines.size(), 2u) << PrintToString(lines);
+  EXPECT_THAT(lines[1], HasSubstr(lines[0].substr(lines[0].find(" refining"))));
+  // Each cull tries the container in every round that wants its points.
+  const size_t open = lines[1].rfind(" (");
+  ASSERT_NE(open, std::string::npos);
+  EXPECT_EQ(lines[1].substr(lines[1].find(" times in all)", open)), " times in all)");
+  const int tries = std::stoi(lines[1].substr(open + 2));
+  EXPECT_TRUE(tries >= 100 && tries % 100 == 0) << tries;
+}
+
+TEST_F(FailureLog, AResolverThatNamesAWrongFileIsToldAndOpeningAgainRepeatsNoLine) {
+  const std::wstring good = writeScan(L"good.pzs", L"g");
+  const std::wstring damaged = writeScan(L"damaged.pzs", L"d");
+  writeFile(damaged, readFile(damaged).replace(2000, 1, 1, '!'));
+  const std::wstring site =
+      project(L"site.pzp", scanXml("a", "a.pzs") + scanXml("b", "b.pzs") + scanXml("g", "good.pzs"));
+  struct : IPZFilePathResolver {
+    PZCode resolvePath(const wchar_t*, const wchar_t*, wchar_t*& newPath) override {
+      newPath = path.data();
+      return PZCode::Ok;
+    }
+    std::wstring path;
+  } resolver;
+
+  const std::string missing =
+      "lacks 2 scan files that lie neither where it says nor beside it, nor where the host "
+      "looked: a.pzs, b.pzs; the host's resolver named ";
+  const struct {
+    std::wstring named;
+    std::vector<std::string> causes;
+    size_t lineCount;
+  } cases[] = {
+      {good, {missing + nativePath(good).string() + " for a.pzs (its scan id is 'g', not 'a'), "}, 1},
+      {damaged, {missing + nativePath(damaged).string() + " for a.pzs (it does not open as a scan), "}, 2},
+  };
+  for (const auto& [named, causes, lineCount] : cases) {
+    SCOPED_TRACE(nativePath(named).string());
+    resolver.path = named;
+    const NewLogLines log;
+    std::vector<std::string> opened;
+    {
+      const Data data = new IPZData(site.c_str(), &resolver);
+      ASSERT_EQ(data->getOpenCode(), PZCode::Ok);
+      opened = log.get();
+      ASSERT_EQ(opened.size(), lineCount) << PrintToString(opened);
+      for (const std::string& cause : causes) EXPECT_THAT(opened.back(), HasSubstr(cause));
+      if (lineCount == 2) {
+        EXPECT_THAT(opened[0], HasSubstr("its header is damaged"));
+      }
+
+      // Each query opens the project again, with the resolver.
+      for (int i = 0; i < 3; ++i) EXPECT_TRUE(Query(data->createQuery(true, &resolver)));
+      EXPECT_EQ(log.get(), opened);
+    }
+    const std::vector<std::string> lines = log.get();
+    ASSERT_EQ(lines.size(), 2 * lineCount) << PrintToString(lines);
+    EXPECT_THAT(lines.back(), EndsWith(" times in all)"));
+  }
 }
 
 TEST_F(FailureLog, ACommitSaysWhyItAnswersFalseAndNothingWhenItRemovedEveryPoint) {
@@ -288,7 +544,23 @@ TEST_F(FailureLog, ACommitSaysWhyItAnswersFalseAndNothingWhenItRemovedEveryPoint
   std::filesystem::remove(nativePath(scan));
   const NewLogLines unwritten;
   EXPECT_FALSE(points->Commit());
-  expectOneLine(unwritten, scan, {"cannot be opened for writing"});
+  expectOneLine(unwritten, scan, {"the edits of 1 container were not written", "cannot be opened for writing"});
+
+  // Marks are applied at the commit, each container's in turn, and every one of them fails for the same cause.
+  writeFile(scan, readFile(folder / L"again.pzs"));
+  const Data third = new IPZData(scan.c_str());
+  const auto marked =
+      std::unique_ptr<IPZPointCollection>(PZAutoPtr<APZQuery>(third->createQuery())->CreatePointCollection(nullptr, 1));
+  std::set<unsigned long long> containers;
+  for (bool odd = false; marked->MoveNext(); odd = !odd) {
+    if (odd) marked->GetCurrentPoint()->SetFiltered(true);
+    containers.insert(marked->GetCurrentId() / MaxContainerPoints);
+  }
+  ASSERT_EQ(containers.size(), 3u) << "12.2 m in cubes of 4.096 m";
+  std::filesystem::remove(nativePath(scan));
+  const NewLogLines allUnwritten;
+  EXPECT_FALSE(marked->Commit());
+  expectOneLine(allUnwritten, scan, {"the edits of 3 containers were not written", "cannot be opened for writing"});
 }
 
 }  // namespace

@@ -49,17 +49,47 @@ bool PointCloudProject::allScansHaveSameOriginalCoordinateSystem(std::wstring& n
   return same;
 }
 
-PZCode PointCloudProject::setTargetCoordinateSystem(const std::wstring& name) {
-  if (scans_.empty()) return PZCode::Failed;
+namespace {
+
+/// Why no conversion leads from the system of `scan` to `target`.
+std::string whyNoConversion(const VoxelTreeRunTime& scan, const std::wstring& target) {
+  const std::wstring& source = scan.getCoordinateSystem();
+  const std::string file = PZStringUtils::wstring2String(scan.getFileName());
+  if (source.empty()) return "the scan " + file + " does not say in which coordinate system it lies";
+  if (!PZSpatialReference::isKnown(source)) {
+    return "the coordinate system " + excerpt(source) + " of the scan " + file + " is not known";
+  }
+  if (!PZSpatialReference::isKnown(target))
+    return "the target " + excerpt(target) + " is not a known coordinate system";
+  if (!PZSpatialReference::getMetresPerUnit(target)) {
+    return "the target " + excerpt(target) + " gives angles, not lengths, for coordinates";
+  }
+  if (!PZSpatialReference::getMetresPerUnit(source)) {
+    return "the coordinate system " + excerpt(source) + " of the scan " + file + " gives angles, not lengths";
+  }
+  return "no conversion leads from " + excerpt(source) + ", the system of the scan " + file + ", to " + excerpt(target);
+}
+
+}  // namespace
+
+PZCode PointCloudProject::setTargetCoordinateSystem(const std::wstring& name, std::string* cause) {
+  const auto fail = [&](std::string why) {
+    if (cause) *cause = std::move(why);
+    return PZCode::Failed;
+  };
+  if (scans_.empty()) return fail("it holds no scan to place");
 
   Target target{name};
   std::unordered_map<std::wstring, std::unique_ptr<PZSpatialReference>> references;
   for (const auto& scan : scans_) {
     auto& reference = references[scan->getCoordinateSystem()];
     if (!reference) reference = PZSpatialReference::create(scan->getCoordinateSystem(), name);
-    if (!reference) return PZCode::Failed;
+    if (!reference) return fail(cause ? whyNoConversion(*scan, name) : "");
     const auto conversion = reference->getAffineAt(scan->getPlacement() * scan->getBoundingBox().getCenter());
-    if (!conversion) return PZCode::Failed;
+    if (!conversion) {
+      return fail("the conversion to " + excerpt(name) + " fails at the centre of the scan " +
+                  PZStringUtils::wstring2String(scan->getFileName()));
+    }
     target.conversions[scan.get()] = *conversion;
   }
   if (std::wstring original; allScansHaveSameOriginalCoordinateSystem(original))

@@ -3,6 +3,7 @@
 #include <quillora/platform/engine/cloud/PZWorldCoordInfo.h>
 #include <quillora/platform/engine/cloud/VoxelTreeRunTime.h>
 #include <quillora/platform/spatial/PZSpatialReference.h>
+#include <quillora/platform/utility/PZLog.h>
 
 #include <unordered_map>
 
@@ -32,8 +33,8 @@ class PointCloudProject {
   bool allScansHaveSameOriginalCoordinateSystem(std::wstring& name) const;
 
   /// Moves each scan that is loaded by the affine map that matches the conversion at its centre. It fails, and changes
-  /// nothing, when there is no scan or one of them cannot be converted.
-  PZCode setTargetCoordinateSystem(const std::wstring& name);
+  /// nothing, when there is no scan or one of them cannot be converted; then `cause` says why.
+  PZCode setTargetCoordinateSystem(const std::wstring& name, std::string* cause = nullptr);
 
   /// Empty until one is set.
   const std::wstring& getTargetCoordinateSystem() const { return target_.name; }
@@ -55,6 +56,9 @@ class PointCloudProject {
 
   PointCache& getCache() { return cache_; }
 
+  /// Failures that each cull would meet again, such as a damaged container, are logged once while the project is open.
+  RepeatedFailures& getRepeatedFailures() { return failures_; }
+
   /// Evicts what no view needs, least recently used first, until at most `bytes` are cached. Returns the bytes freed.
   uint64_t freeLRUCache(uint64_t bytes = 0);
 
@@ -75,6 +79,7 @@ class PointCloudProject {
   Target target_;
   bool lightWeight_ = false;
   bool ignoreClip_ = false;
+  RepeatedFailures failures_;
 };
 
 }  // namespace Kestrava::Quillora::SDK::Engine

@@ -30,6 +30,8 @@ struct VoxelTreeNode {
   bool hasNormals = true;
   bool hasIntensity = true;
   bool fileFound = false;
+  /// When no file was found: what is wrong with what lies where the project says, if anything lies there.
+  std::string whyNotFound;
   bool normalizeIntensity = false;
   float minIntensity = 1;
   float maxIntensity = 0;

@@ -161,7 +161,6 @@ class ScanWriter {
   ScanWriter(const ScanBuilder& scan, const std::wstring& path)
       : scan_(scan),
         header_(headerFor(scan)),
-        path_(PZStringUtils::wstring2String(path)),
         file_(path),
         content_{PointArray(scan.isLidar)} {}
 
@@ -262,12 +261,11 @@ class ScanWriter {
   }
 
   [[noreturn]] void fail() const {
-    throw std::runtime_error("the file " + path_ + " cannot be written: " + file_.failure());
+    throw std::runtime_error(file_.failure());
   }
 
   const ScanBuilder& scan_;
   std::unique_ptr<OctreeFileHeader> header_;
-  const std::string path_;
   FileReplacer file_;
   uint64_t end_ = sizeof(OctreeFileHeader);
   ContainerContent content_;
@@ -287,7 +285,9 @@ bool ScanBuilder::getMetresPerUnit(const wchar_t* coordinateSystem, PZVector3d& 
 }
 
 PZCode ScanBuilder::write(const wchar_t* path) const {
-  return guarded("ScanBuilder::write", PZCode::Failed, [&] {
+  const std::string operation =
+      path ? "writing the scan " + PZStringUtils::wstring2String(path) : std::string("writing a scan");
+  return guarded(operation, PZCode::Failed, [&] {
     require(path, "there is no path");
     ScanWriter(*this, path).run();
     return PZCode::Ok;

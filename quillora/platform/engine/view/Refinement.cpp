@@ -41,17 +41,19 @@ class Refinement::Loader {
     }
     if (open_ != &container.getScan() && !open(container.getScan())) return false;
     makeRoom();
-    return guarded("refining a container", [&] { container.loadLevel(level, *reader_, aheadLevel); });
+    const auto name = [&] { return "refining container " + std::to_string(container.getIndex()); };
+    return guarded(project_.getRepeatedFailures(), name, [&] { container.loadLevel(level, *reader_, aheadLevel); });
   }
 
-  /// A file that does not open is logged once, and then passed over.
+  /// A file that does not open is logged once, and then passed over by this pass; later ones only count it.
   bool open(const VoxelTreeRunTime& scan) {
     open_ = nullptr;
     {
       const std::scoped_lock lock(refinement_.unopenedLock_);
       if (std::ranges::find(refinement_.unopened_, &scan) != refinement_.unopened_.end()) return false;
     }
-    if (!guarded("refining a scan", [&] { reader_.emplace(scan.getFile()); })) {
+    const auto name = [] { return "refining a scan"; };
+    if (!guarded(project_.getRepeatedFailures(), name, [&] { reader_.emplace(scan.getFile()); })) {
       const std::scoped_lock lock(refinement_.unopenedLock_);
       refinement_.unopened_.push_back(&scan);
       return false;

@@ -16,9 +16,10 @@ class Refinement {
   Refinement(const LodList& list, PointCloudProject& project);
 
   /// Loads for about `interval`, or until `shouldStop`, which is asked between containers. A container that cannot be
-  /// read is logged and counts as done, and so are the others of a scan file that cannot be opened, with one line for
-  /// the file. Returns the progress, which is 1 only at the end. `changed` gets a flag for each view: whether it has
-  /// gained points, and always on the first pass and the last.
+  /// read counts as done, and so are the others of a scan file that cannot be opened. Each is logged once while the
+  /// project is open, with one line for the file, and its count when the project closes. Returns the progress, which is
+  /// 1 only at the end. `changed` gets a flag for each view: whether it has gained points, and always on the first pass
+  /// and the last.
   float refineVoxels(std::chrono::milliseconds interval, const std::function<bool()>& shouldStop,
                      std::vector<bool>& changed);
 
