@@ -75,18 +75,21 @@ std::string_view withoutPlace(std::string_view error) {
 }
 
 /// The rewriting moves lines and columns, so the place of an error is taken from the file as it is stored, where it
-/// can be mended, when that fails in the same way once its comments are mended in place. A limit that the file reached
-/// has no place.
+/// can be mended, when that fails in the same way once its comments are mended in place. A file that is parsed as it is
+/// stored may stop at a " -- " in a comment, which the rewriting would have mended, and hide the fault that kept it
+/// from being rewritten: then that fault is the one named. A limit that the file reached has no place.
 std::string firstErrorIn(const std::wstring& xmlPath, bool isRewritten, const CpzpParser& parser) {
   const std::string& error = parser.GetFirstError();
-  if (!isRewritten || withoutPlace(error).size() == error.size()) return error;
+  const bool isInComment = withoutPlace(error).find("'--'") != std::string_view::npos;
+  if (withoutPlace(error).size() == error.size() || (!isRewritten && !isInComment)) return error;
   const std::wstring mended = xmlPath + L".mended";
   CpzpDocument document;
   CpzpParser stored;
-  const bool isSame = writeInPlace(xmlPath, mended) && !stored.Parse(mended, &document) &&
-                      withoutPlace(stored.GetFirstError()) == withoutPlace(error);
+  const bool fails = writeInPlace(xmlPath, mended) && !stored.Parse(mended, &document);
   Filesystem::remove(mended);
-  return isSame ? stored.GetFirstError() : error;
+  if (!fails) return error;
+  const bool isSame = withoutPlace(stored.GetFirstError()) == withoutPlace(error);
+  return isSame || !isRewritten ? stored.GetFirstError() : error;
 }
 
 }  // namespace

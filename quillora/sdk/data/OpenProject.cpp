@@ -60,7 +60,9 @@ std::string notesOn(const ProjectDocument& document, const PZProjectData& projec
                     listOf(missing, missingScan));
   }
   if (!search.refused.empty()) {
-    notes.push_back("the host's resolver named " + listOf(search.refused, [](const std::wstring& named) { return PZStringUtils::wstring2String(named); }));
+    notes.push_back("the host's resolver named " + listOf(search.refused, [](const std::wstring& named) {
+                      return PZStringUtils::wstring2String(named);
+                    }));
   }
   if (!vanished.empty()) {
     notes.push_back(scanFiles(vanished) + "vanished while it was being opened: " + listOf(vanished));
@@ -100,7 +102,8 @@ bool resolveMissingScans(ProjectDocument& document, IPZFilePathResolver& resolve
     if (answer != PZCode::Ok || !newPath || record.fileFound) continue;
     const std::wstring named = newPath;
     const std::wstring path = record.path;
-    if (std::string why; document.relocateScan(std::wstring(record.scanId), named, &why) != PZCode::Ok && !why.empty()) {
+    if (std::string why;
+        document.relocateScan(std::wstring(record.scanId), named, &why) != PZCode::Ok && !why.empty()) {
       search.refused.push_back(named + L" for " + path + L" (" + PZStringUtils::string2WString(why) + L")");
     }
   }

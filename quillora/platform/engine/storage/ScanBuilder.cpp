@@ -159,10 +159,7 @@ void gather(std::span<const Value> values, const std::vector<KeyedPoint>& points
 class ScanWriter {
  public:
   ScanWriter(const ScanBuilder& scan, const std::wstring& path)
-      : scan_(scan),
-        header_(headerFor(scan)),
-        file_(path),
-        content_{PointArray(scan.isLidar)} {}
+      : scan_(scan), header_(headerFor(scan)), file_(path), content_{PointArray(scan.isLidar)} {}
 
   void run() {
     // A destination that is refused is refused before the work.
@@ -260,9 +257,7 @@ class ScanWriter {
     return std::exchange(end_, end_ + bytes.size());
   }
 
-  [[noreturn]] void fail() const {
-    throw std::runtime_error(file_.failure());
-  }
+  [[noreturn]] void fail() const { throw std::runtime_error(file_.failure()); }
 
   const ScanBuilder& scan_;
   std::unique_ptr<OctreeFileHeader> header_;
