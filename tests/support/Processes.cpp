@@ -6,7 +6,9 @@
 
 #include <cerrno>
 #include <csignal>
+#include <fstream>
 #include <stdexcept>
+#include <string>
 #include <utility>
 
 namespace Kestrava::Tests {
@@ -20,7 +22,23 @@ int waitFor(pid_t child) {
   return status;
 }
 
+/// In bytes, from /proc/self/status.
+size_t statusLine(std::string_view name) {
+  std::ifstream status("/proc/self/status");
+  for (std::string line; std::getline(status, line);) {
+    if (line.starts_with(name)) return std::stoull(line.substr(name.size())) * 1024;
+  }
+  return 0;
+}
+
 }  // namespace
+
+size_t peakGrowthOf(const std::function<void()>& work) {
+  std::ofstream("/proc/self/clear_refs") << "5";
+  const size_t before = statusLine("VmRSS:");
+  work();
+  return statusLine("VmHWM:") - before;
+}
 
 int runKilledAtSize(uint64_t bytes, const std::function<void()>& work) {
   const pid_t child = fork();

@@ -13,6 +13,9 @@ namespace Kestrava::Tests {
 /// Returns the signal that ended it, or 0 when it lived to the end.
 int runKilledAtSize(uint64_t bytes, const std::function<void()>& work);
 
+/// The growth of this process's peak resident size while `work` runs.
+size_t peakGrowthOf(const std::function<void()>& work);
+
 /// A child process that runs `work` until it calls the function that it is given, and waits there until `release`.
 class HeldProcess {
  public:
