@@ -2,6 +2,7 @@
 #include <quillora/project/viewstate/ViewState3D.h>
 #include <quillora/projectfile/loading/ViewReaders.h>
 
+#include "tests/support/Processes.h"
 #include "tests/support/Projects.h"
 
 namespace Kestrava::Tests {
@@ -87,13 +88,30 @@ TEST_F(ViewStates, VisibilityFollowsTheIdBeforeThePosition) {
   }
 }
 
-TEST_F(ViewStates, ASmallFileCannotAskForBoundlessRecords) {
+// Each view state has a status for every scan and region, though the file names none, and a host's record of one takes
+// a kilobyte. A host may look at few of many views.
+TEST_F(ViewStates, ASmallFileAsksForNoStatusUntilTheHostLooks) {
+  constexpr int Count = 5000;
   std::string views, layers;
-  for (int i = 0; i < 5000; ++i) {
+  for (int i = 0; i < Count; ++i) {
     views += "<ViewState/>";
-    layers += "<Layer/>";
+    layers += layerXml(std::to_string(i), i + 1, i % 3 != 0, {});
   }
-  EXPECT_EQ(open("", segmentListXml(layers) + tag("ViewStates", views))->getOpenCode(), PZCode::Failed);
+  Data data;
+  [[maybe_unused]] const size_t growth =
+      peakGrowthOf([&] { data = open("", segmentListXml(layers) + tag("ViewStates", tag("ViewState", "") + views)); });
+  ASSERT_EQ(data->getOpenCode(), PZCode::Ok);
+  ASSERT_EQ(data->getViewStateCount(), Count + 1);
+#if !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__)
+  EXPECT_LE(growth, size_t{64} << 20) << "a record of each view would take 25 GB";
+#endif
+  for (const int view : {Count, 0, Count}) {
+    const PZViewStateInfo& info = *data->getViewStateInfo(view);
+    for (int i = 0; i < Count; ++i) {
+      ASSERT_STREQ(info.regionStatus[i].id, data->getRegionInfoAt(i)->id) << view;
+      ASSERT_TRUE(info.regionStatus[i].status) << "what has no entry is visible";
+    }
+  }
 }
 
 TEST_F(ViewStates, AreSavedAsTheyWereRead) {

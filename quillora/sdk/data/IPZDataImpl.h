@@ -26,6 +26,10 @@ struct IPZData::Impl {
   void updateViewStateRecords();
   void updateExtents();
 
+  /// The view-state record at `index`, filled now if the host has not had it since the last update. Null for an index
+  /// out of range.
+  const PZViewStateInfo* handOutViewStateRecord(int index);
+
   std::wstring path;
   bool lightWeight = false;
   bool ignoreClip = false;
@@ -38,7 +42,13 @@ struct IPZData::Impl {
 
   std::vector<PZScanInfo> scans;
   std::vector<PZRegionInfo> regions;
+  /// A record holds a status of a kilobyte for each scan and region, and a host may look at few of many view states, so
+  /// each is filled when the host first asks for it, and kept up to date from then on.
   std::vector<PZViewStateInfo> viewStates;
+  std::vector<bool> isViewStateHandedOut;
+
+  /// The states that the records are of, as the last update found them.
+  std::vector<const ViewState*> viewStateSources;
   PZBox extents;
   PZTransform toGlobalFromWorld;
 

@@ -1,5 +1,6 @@
 // What `IPZData` tells of a project's saved views.
 
+#include <quillora/platform/utility/Guard.h>
 #include <quillora/platform/utility/PZStringUtils.h>
 #include <quillora/project/viewstate/ViewState3D.h>
 #include <quillora/projectfile/loading/ProjectDocument.h>
@@ -10,9 +11,6 @@
 
 namespace Kestrava::Quillora::SDK::Interface {
 namespace {
-
-/// Each view has a status for each scan and region, so a small file can ask for their product. This many take 2 GiB.
-constexpr uint64_t MaxStatusRecords = 1 << 21;
 
 /// The scans or the regions of a project.
 class Roster {
@@ -75,33 +73,56 @@ void fillRecord(const ViewState3D& state, const Roster& regions, const Roster& s
   }
 }
 
+/// The scans and the regions that the statuses of a view state are of.
+struct Rosters {
+  explicit Rosters(const IPZData::Impl& data) {
+    if (const ProjectDocument* document = data.project->getDocument()) {
+      for (const VoxelTreeNode& record : document->voxelTrees) scans.list(record.scanId);
+    }
+    for (const PZScanInfo& scan : data.scans) scans.add(scan.id);
+    for (const PZRegionInfo& region : data.regions) regions.add(region.id);
+  }
+
+  Roster regions, scans;
+};
+
+void refill(PZViewStateInfo& info, const ViewState* state, const Rosters& rosters) {
+  // Assigning to a record would not free what it owns.
+  std::destroy_at(&info);
+  std::construct_at(&info);
+  if (const auto* view = dynamic_cast<const ViewState3D*>(state))
+    fillRecord(*view, rosters.regions, rosters.scans, info);
+}
+
 }  // namespace
 
 void IPZData::Impl::updateViewStateRecords() {
-  if (viewStates.empty()) return;
-  if (viewStates.size() * (scans.size() + regions.size()) > MaxStatusRecords) {
-    throw std::length_error("it has " + std::to_string(viewStates.size()) + " view states for " +
-                            std::to_string(scans.size() + regions.size()) +
-                            " scans and regions, and each keeps a status for each, over the limit of " +
-                            std::to_string(MaxStatusRecords) + " statuses");
-  }
-
-  Roster regionRoster, scanRoster;
-  if (const ProjectDocument* document = project->getDocument()) {
-    for (const VoxelTreeNode& record : document->voxelTrees) scanRoster.list(record.scanId);
-  }
-  for (const PZScanInfo& scan : scans) scanRoster.add(scan.id);
-  for (const PZRegionInfo& region : regions) regionRoster.add(region.id);
-
-  auto info = viewStates.begin();
+  viewStateSources.clear();
   for (const ViewState* state : project->getViewStateManager().getViewStateList()) {
-    if (info == viewStates.end()) break;
-    // Assigning to a record would not free what it owns.
-    std::destroy_at(&*info);
-    std::construct_at(&*info);
-    if (const auto* view = dynamic_cast<const ViewState3D*>(state)) fillRecord(*view, regionRoster, scanRoster, *info);
-    ++info;
+    if (viewStateSources.size() == viewStates.size()) break;
+    viewStateSources.push_back(state);
   }
+  viewStateSources.resize(viewStates.size());
+
+  std::optional<Rosters> rosters;
+  for (size_t index = 0; index < viewStates.size(); ++index) {
+    if (!isViewStateHandedOut[index]) continue;
+    if (!rosters) rosters.emplace(*this);
+    refill(viewStates[index], viewStateSources[index], *rosters);
+  }
+}
+
+const PZViewStateInfo* IPZData::Impl::handOutViewStateRecord(int index) {
+  if (index < 0 || index >= std::ssize(viewStates)) return nullptr;
+  if (!isViewStateHandedOut[index]) {
+    // The host may have deleted the state since the last update.
+    const ViewState* state = viewStateSources[index];
+    if (state && !project->getViewStateManager().contains(state))
+      state = project->getViewStateManager().getViewState(uint64_t(index));
+    refill(viewStates[index], state, Rosters(*this));
+    isViewStateHandedOut[index] = true;
+  }
+  return &viewStates[index];
 }
 
 int IPZData::getViewStateCount() const {
@@ -109,7 +130,7 @@ int IPZData::getViewStateCount() const {
 }
 
 const PZViewStateInfo* IPZData::getViewStateInfo(int index) const {
-  return index >= 0 && index < std::ssize(impl_->viewStates) ? &impl_->viewStates[index] : nullptr;
+  return guarded("IPZData::getViewStateInfo", nullptr, [&] { return impl_->handOutViewStateRecord(index); });
 }
 
 }  // namespace Kestrava::Quillora::SDK::Interface
