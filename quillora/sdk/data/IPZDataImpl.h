@@ -47,6 +47,9 @@ struct IPZData::Impl {
   std::vector<PZViewStateInfo> viewStates;
   std::vector<bool> isViewStateHandedOut;
 
+  /// Asking for a record may fill it, and a host may ask from two threads at once.
+  std::mutex viewStateLock;
+
   /// The states that the records are of, as the last update found them.
   std::vector<const ViewState*> viewStateSources;
   PZBox extents;

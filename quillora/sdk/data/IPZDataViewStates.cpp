@@ -97,6 +97,7 @@ void refill(PZViewStateInfo& info, const ViewState* state, const Rosters& roster
 }  // namespace
 
 void IPZData::Impl::updateViewStateRecords() {
+  const std::scoped_lock lock(viewStateLock);
   viewStateSources.clear();
   for (const ViewState* state : project->getViewStateManager().getViewStateList()) {
     if (viewStateSources.size() == viewStates.size()) break;
@@ -114,6 +115,7 @@ void IPZData::Impl::updateViewStateRecords() {
 
 const PZViewStateInfo* IPZData::Impl::handOutViewStateRecord(int index) {
   if (index < 0 || index >= std::ssize(viewStates)) return nullptr;
+  const std::scoped_lock lock(viewStateLock);
   if (!isViewStateHandedOut[index]) {
     // The host may have deleted the state since the last update.
     const ViewState* state = viewStateSources[index];
