@@ -83,7 +83,9 @@ Work openingViewStates(int count) {
   };
 }
 
-const Goal viewStateScaleGoal("view-state-scale", AtMost, 12,
+// Linear growth gives 10, and a little more, since the lists of the larger side no longer fit the processor's caches;
+// a search of the list at each state added gives a hundred times the smaller side's time.
+const Goal viewStateScaleGoal("view-state-scale", AtMost, 20,
                               [] { return timeRatio(openingViewStates(100'000), openingViewStates(10'000), 9); });
 
 }  // namespace
