@@ -65,6 +65,19 @@ TEST_F(ViewStates, ReachTheHostInItsFrame) {
   EXPECT_FALSE(data->getViewStateInfo(2)->description || data->getViewStateInfo(3) || data->getViewStateInfo(-1));
 }
 
+// A record is filled when the host first asks for it, which may be after the frame or the states have changed.
+TEST_F(ViewStates, ARecordFirstAskedForLaterIsOfTheProjectAsItIsThen) {
+  const Data data = open("", sections);
+  const PZTransform move = PZTransform::fromPlacement({0, 5e6, 0}, {90, 0, 90}, {-1, 1, 1});
+  data->setToGlobalFromWorld(move);
+  EXPECT_THAT(data->getViewStateInfo(0)->eye, isNear(move * PZVector3d(1, 2, 3)));
+
+  data->getWorldObject()->getViewStateManager().deleteViewState(L"out");
+  const PZViewStateInfo& gone = *data->getViewStateInfo(2);
+  EXPECT_FALSE(gone.description || gone.scanStatus || gone.clipFilter);
+  EXPECT_STREQ(data->getViewStateInfo(0)->name, L"in");
+}
+
 TEST_F(ViewStates, VisibilityFollowsTheIdBeforeThePosition) {
   writeScan(L"scan.pzs");
   std::string scans = scanXml("gone", "gone.pzs");
