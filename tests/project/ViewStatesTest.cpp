@@ -127,6 +127,33 @@ TEST_F(ViewStates, ASmallFileAsksForNoStatusUntilTheHostLooks) {
   }
 }
 
+// A site may have a hundred views of thousands of scans, each with a status for every scan.
+TEST_F(ViewStates, AStatusOfAnOpenProjectCostsAFewBytes) {
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+  GTEST_SKIP() << "a sanitizer holds freed memory for a while";
+#endif
+  constexpr int ScanCount = 1000, ViewCount = 200;
+  writeScan(L"scan.pzs");
+  std::string scans, statuses;
+  for (int i = 0; i < ScanCount; ++i) {
+    const std::string id = "{0A1B2C3D-0000-4000-8000-" + std::to_string(100'000'000'000 + i) + "}";
+    scans += scanXml(id, "scan.pzs");
+    statuses += statusXml({{id, i % 2}});
+  }
+  const auto keptBy = [&](const std::string& view) {
+    std::string views;
+    for (int i = 0; i < ViewCount; ++i) views += view;
+    const size_t before = residentBytes();
+    const Data data = open(scans, tag("ViewStates", views));
+    EXPECT_EQ(data->getViewStateCount(), ViewCount);
+    EXPECT_EQ(data->getViewStateInfo(ViewCount - 1)->scanStatus[ScanCount - 1].status, (ScanCount - 1) % 2 == 1);
+    return std::max(residentBytes(), before) - before;
+  };
+  const size_t bare = keptBy(tag("ViewState", "")), full = keptBy(tag("ViewState", tag("ScanLocations", statuses)));
+  const size_t statusBytes = std::max(full, bare) - bare;
+  EXPECT_LE(statusBytes / (ScanCount * ViewCount), 32u) << (statusBytes >> 10) << " KiB";
+}
+
 TEST_F(ViewStates, AreSavedAsTheyWereRead) {
   const Data data = open("", sections);
   data->setToGlobalFromWorld(PZTransform::fromPlacement({0, 5e6, 0}, {30, 0, 0}, {1, 1, 1}));

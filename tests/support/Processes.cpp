@@ -1,5 +1,6 @@
 #include "tests/support/Processes.h"
 
+#include <malloc.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -32,6 +33,11 @@ size_t statusLine(std::string_view name) {
 }
 
 }  // namespace
+
+size_t residentBytes() {
+  malloc_trim(0);
+  return statusLine("VmRSS:");
+}
 
 size_t peakGrowthOf(const std::function<void()>& work) {
   std::ofstream("/proc/self/clear_refs") << "5";

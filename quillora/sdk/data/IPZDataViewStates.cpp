@@ -25,13 +25,13 @@ class Roster {
   }
 
   /// An entry counts for the one that it names, or else for the one at its position. What has no entry is visible.
-  PZStatus* makeStatusRecords(const std::vector<Visibility>& entries) const {
+  PZStatus* makeStatusRecords(const std::vector<ViewStatus>& entries) const {
     std::unordered_map<std::wstring_view, bool> named;
-    for (const Visibility& entry : entries) named.emplace(entry.id, entry.visible);
+    for (const ViewStatus& entry : entries) named.emplace(*entry.id, entry.visible);
     const auto isVisible = [&](std::wstring_view id) {
       if (const auto entry = named.find(id); entry != named.end()) return entry->second;
       const size_t position = positions_.at(id);
-      return position >= entries.size() || positions_.contains(entries[position].id) || entries[position].visible;
+      return position >= entries.size() || positions_.contains(*entries[position].id) || entries[position].visible;
     };
 
     auto records = std::make_unique<PZStatus[]>(ids_.size());
@@ -63,8 +63,8 @@ void fillRecord(const ViewState3D& state, const Roster& regions, const Roster& s
   info.lightingSides = content.display.lightingSides;
   info.shadingMode = content.display.shadingMode;
   info.edgeLightingMode = content.display.edgeLightingMode;
-  info.regionStatus = regions.makeStatusRecords(content.regions);
-  info.scanStatus = scans.makeStatusRecords(content.scans);
+  info.regionStatus = regions.makeStatusRecords(state.getRegionStatuses());
+  info.scanStatus = scans.makeStatusRecords(state.getScanStatuses());
 
   info.clipFilter = makeClipFilter(content.clips, state.getPlacement()).release();
   info.limitBoxFilter = new PZMultiPlaneSpatialFilter;
