@@ -40,9 +40,14 @@ void addLimitBoxes(PZProjectData& project, const std::vector<LimitBoxNode>& reco
 
 template <class State>
 void addViewStates(ViewStateManager& manager, const auto& records) {
+  const auto ids = std::make_shared<StatusIds>();
   for (const auto& record : records) {
     auto state = std::make_unique<State>();
-    state->readFrom(record);
+    if constexpr (std::is_same_v<State, ViewState3D>) {
+      state->readFrom(record, ids);
+    } else {
+      state->readFrom(record);
+    }
     manager.addViewState(state.release());
   }
 }

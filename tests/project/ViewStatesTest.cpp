@@ -2,6 +2,7 @@
 #include <quillora/project/viewstate/ViewState3D.h>
 #include <quillora/projectfile/loading/ViewReaders.h>
 
+#include "tests/support/Processes.h"
 #include "tests/support/Projects.h"
 
 namespace Kestrava::Tests {
@@ -64,6 +65,19 @@ TEST_F(ViewStates, ReachTheHostInItsFrame) {
   EXPECT_FALSE(data->getViewStateInfo(2)->description || data->getViewStateInfo(3) || data->getViewStateInfo(-1));
 }
 
+// A record is filled when the host first asks for it, which may be after the frame or the states have changed.
+TEST_F(ViewStates, ARecordFirstAskedForLaterIsOfTheProjectAsItIsThen) {
+  const Data data = open("", sections);
+  const PZTransform move = PZTransform::fromPlacement({0, 5e6, 0}, {90, 0, 90}, {-1, 1, 1});
+  data->setToGlobalFromWorld(move);
+  EXPECT_THAT(data->getViewStateInfo(0)->eye, isNear(move * PZVector3d(1, 2, 3)));
+
+  data->getWorldObject()->getViewStateManager().deleteViewState(L"out");
+  const PZViewStateInfo& gone = *data->getViewStateInfo(2);
+  EXPECT_FALSE(gone.description || gone.scanStatus || gone.clipFilter);
+  EXPECT_STREQ(data->getViewStateInfo(0)->name, L"in");
+}
+
 TEST_F(ViewStates, VisibilityFollowsTheIdBeforeThePosition) {
   writeScan(L"scan.pzs");
   std::string scans = scanXml("gone", "gone.pzs");
@@ -87,13 +101,57 @@ TEST_F(ViewStates, VisibilityFollowsTheIdBeforeThePosition) {
   }
 }
 
-TEST_F(ViewStates, ASmallFileCannotAskForBoundlessRecords) {
+// Each view state has a status for every scan and region, though the file names none, and a host's record of one takes
+// a kilobyte. A host may look at few of many views.
+TEST_F(ViewStates, ASmallFileAsksForNoStatusUntilTheHostLooks) {
+  constexpr int Count = 5000;
   std::string views, layers;
-  for (int i = 0; i < 5000; ++i) {
+  for (int i = 0; i < Count; ++i) {
     views += "<ViewState/>";
-    layers += "<Layer/>";
+    layers += layerXml(std::to_string(i), i + 1, i % 3 != 0, {});
   }
-  EXPECT_EQ(open("", segmentListXml(layers) + tag("ViewStates", views))->getOpenCode(), PZCode::Failed);
+  Data data;
+  [[maybe_unused]] const size_t growth =
+      peakGrowthOf([&] { data = open("", segmentListXml(layers) + tag("ViewStates", tag("ViewState", "") + views)); });
+  ASSERT_EQ(data->getOpenCode(), PZCode::Ok);
+  ASSERT_EQ(data->getViewStateCount(), Count + 1);
+#if !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__)
+  EXPECT_LE(growth, size_t{64} << 20) << "a record of each view would take 25 GB";
+#endif
+  for (const int view : {Count, 0, Count}) {
+    const PZViewStateInfo& info = *data->getViewStateInfo(view);
+    for (int i = 0; i < Count; ++i) {
+      ASSERT_STREQ(info.regionStatus[i].id, data->getRegionInfoAt(i)->id) << view;
+      ASSERT_TRUE(info.regionStatus[i].status) << "what has no entry is visible";
+    }
+  }
+}
+
+// A site may have a hundred views of thousands of scans, each with a status for every scan.
+TEST_F(ViewStates, AStatusOfAnOpenProjectCostsAFewBytes) {
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+  GTEST_SKIP() << "a sanitizer holds freed memory for a while";
+#endif
+  constexpr int ScanCount = 1000, ViewCount = 200;
+  writeScan(L"scan.pzs");
+  std::string scans, statuses;
+  for (int i = 0; i < ScanCount; ++i) {
+    const std::string id = "{0A1B2C3D-0000-4000-8000-" + std::to_string(100'000'000'000 + i) + "}";
+    scans += scanXml(id, "scan.pzs");
+    statuses += statusXml({{id, i % 2}});
+  }
+  const auto keptBy = [&](const std::string& view) {
+    std::string views;
+    for (int i = 0; i < ViewCount; ++i) views += view;
+    const size_t before = residentBytes();
+    const Data data = open(scans, tag("ViewStates", views));
+    EXPECT_EQ(data->getViewStateCount(), ViewCount);
+    EXPECT_EQ(data->getViewStateInfo(ViewCount - 1)->scanStatus[ScanCount - 1].status, (ScanCount - 1) % 2 == 1);
+    return std::max(residentBytes(), before) - before;
+  };
+  const size_t bare = keptBy(tag("ViewState", "")), full = keptBy(tag("ViewState", tag("ScanLocations", statuses)));
+  const size_t statusBytes = std::max(full, bare) - bare;
+  EXPECT_LE(statusBytes / (ScanCount * ViewCount), 32u) << (statusBytes >> 10) << " KiB";
 }
 
 TEST_F(ViewStates, AreSavedAsTheyWereRead) {

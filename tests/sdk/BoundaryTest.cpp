@@ -19,6 +19,13 @@ class Boundary : public ProjectTest {
       EXPECT_TRUE(!succeeded || isRight()) << "step " << done;
       done += succeeded;
     };
+    const Query query = data->createQuery();
+    if (!query) return done;
+    // A pixel that no pick gave, of the point of the second scan, before anything else has looked at that scan.
+    const PZIntersectionPixel pixel(0, 0, 0.5, 1, {1, 2, 3}, 0, 0);
+    unsigned pixelSegment = 0;
+    step(query->GetPointSegmentId(&pixel, &pixelSegment), [&] { return pixelSegment == 7; });
+
     Points points;
     unsigned count = 0;
     int segment = 0;
@@ -34,8 +41,6 @@ class Boundary : public ProjectTest {
     step(preview != nullptr, [&] { return std::string(preview.get(), count) == "jpeg"; });
 
     PZUniformView view(5, nullptr);
-    const Query query = data->createQuery();
-    if (!query) return done;
     query->AddView(&view);
     query->Update(true, -1, nullptr, true);
     EXPECT_TRUE(query->IsLoadingComplete());
@@ -50,7 +55,7 @@ TEST_F(Boundary, AFailedReadAnywhereGivesACodeOrFalse) {
   MemoryFiles host;
   for (const std::wstring& file : {scans[0], scans[1], path}) host.files[file] = readFile(file);
 
-  constexpr int AllSteps = 8;
+  constexpr int AllSteps = 9;
   ASSERT_EQ(useEverything(), AllSteps);
   const int readCount = host.reads;
   for (host.failingRead = 0; host.failingRead < readCount; ++host.failingRead) {

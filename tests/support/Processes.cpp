@@ -2,6 +2,7 @@
 
 #include <linux/filter.h>
 #include <linux/seccomp.h>
+#include <malloc.h>
 #include <sys/prctl.h>
 #include <sys/resource.h>
 #include <sys/syscall.h>
@@ -11,8 +12,10 @@
 #include <cerrno>
 #include <csignal>
 #include <cstddef>
+#include <fstream>
 #include <iterator>
 #include <stdexcept>
+#include <string>
 #include <utility>
 
 namespace Kestrava::Tests {
@@ -24,6 +27,15 @@ int waitFor(pid_t child) {
   while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
   }
   return status;
+}
+
+/// In bytes, from /proc/self/status.
+size_t statusLine(std::string_view name) {
+  std::ifstream status("/proc/self/status");
+  for (std::string line; std::getline(status, line);) {
+    if (line.starts_with(name)) return std::stoull(line.substr(name.size())) * 1024;
+  }
+  return 0;
 }
 
 }  // namespace
@@ -43,6 +55,18 @@ void withoutUnnamedFiles() {
   if (prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) != 0 || prctl(PR_SET_SECCOMP, SECCOMP_MODE_FILTER, &program) != 0) {
     _exit(3);
   }
+}
+
+size_t residentBytes() {
+  malloc_trim(0);
+  return statusLine("VmRSS:");
+}
+
+size_t peakGrowthOf(const std::function<void()>& work) {
+  std::ofstream("/proc/self/clear_refs") << "5";
+  const size_t before = statusLine("VmRSS:");
+  work();
+  return statusLine("VmHWM:") - before;
 }
 
 int runKilledAtSize(uint64_t bytes, const std::function<void()>& work) {

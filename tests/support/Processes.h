@@ -17,6 +17,12 @@ int runKilledAtSize(uint64_t bytes, const std::function<void()>& work);
 /// unnamed files. It cannot be undone, so only a child process calls it.
 void withoutUnnamedFiles();
 
+/// The growth of this process's peak resident size while `work` runs.
+size_t peakGrowthOf(const std::function<void()>& work);
+
+/// This process's resident size once the heap has given back what it can.
+size_t residentBytes();
+
 /// A child process that runs `work` until it calls the function that it is given, and waits there until `release`.
 class HeldProcess {
  public:

@@ -9,12 +9,19 @@ namespace {
 constexpr size_t FaceCount = 6;
 constexpr size_t CornersPerFace = 4;
 
-void writeVisibility(const std::vector<Visibility>& entries, auto* element) {
+void writeVisibility(const std::vector<ViewStatus>& entries, auto* element) {
   for (const auto& [id, visible] : entries) {
     CpzpStatus* status = element->AddStatus();
-    status->SetID(id);
+    status->SetID(*id);
     status->SetVisible(visible);
   }
+}
+
+std::vector<ViewStatus> statusesOf(const std::vector<Visibility>& entries, StatusIds& ids) {
+  std::vector<ViewStatus> statuses;
+  statuses.reserve(entries.size());
+  for (const auto& [id, visible] : entries) statuses.push_back({&*ids.insert(id).first, visible});
+  return statuses;
 }
 
 void writeDisplaySettings(const DisplaySettings& display, CpzpViewState& element) {
@@ -28,11 +35,17 @@ void writeDisplaySettings(const DisplaySettings& display, CpzpViewState& element
 
 }  // namespace
 
-void ViewState3D::readFrom(const ViewStateRecord& record) {
+void ViewState3D::readFrom(const ViewStateRecord& record, std::shared_ptr<StatusIds> ids) {
   id = record.id;
   title = record.title;
   annotationIds = record.annotationIds;
-  content_ = record.content;
+  content_ = {.camera = record.content.camera,
+              .limitBoxCorners = record.content.limitBoxCorners,
+              .clips = record.content.clips,
+              .display = record.content.display};
+  regions_ = statusesOf(record.content.regions, *ids);
+  scans_ = statusesOf(record.content.scans, *ids);
+  ids_ = std::move(ids);
 }
 
 void ViewState3D::writeTo(CpzpViewState* element) const {
@@ -48,8 +61,8 @@ void ViewState3D::writeTo(CpzpViewState* element) const {
   CpzpLimitBox* box = element->CreateLimitBox();
   for (const PZVector3f& corner : content_.limitBoxCorners) setVector(box->AddVertex(), PZVector3d(corner));
   writeClipSet(content_.clips, *element->CreateClippingBoundaries());
-  writeVisibility(content_.regions, element->CreateRegions());
-  writeVisibility(content_.scans, element->CreateScanLocations());
+  writeVisibility(regions_, element->CreateRegions());
+  writeVisibility(scans_, element->CreateScanLocations());
 
   if (annotationIds.empty()) return;
   CpzpVisibleAnnnotations* list = element->CreateVisibleAnnnotations();

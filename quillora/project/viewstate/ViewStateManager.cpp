@@ -28,27 +28,33 @@ ViewStateManager::ViewStateManager(const ViewStateManager& other) : ViewStateMan
 }
 
 ViewStateManager& ViewStateManager::operator=(const ViewStateManager& other) {
-  if (this != &other) ViewStateManager(other).states_.swap(states_);
+  if (this != &other) {
+    ViewStateManager copy(other);
+    copy.states_.swap(states_);
+    copy.held_.swap(held_);
+  }
   return *this;
 }
 
 ViewStateManager::~ViewStateManager() { clearViewStates(); }
 
 void ViewStateManager::addViewState(ViewState* state) {
-  if (state && !holds(state)) states_.push_back(state);
+  if (state && held_.insert(state).second) states_.push_back(state);
 }
 
 void ViewStateManager::insertViewState(int index, ViewState& state) {
-  if (index >= 0 && index <= std::ssize(states_) && !holds(&state))
+  if (index >= 0 && index <= std::ssize(states_) && held_.insert(&state).second)
     states_.insert(std::next(states_.begin(), index), &state);
 }
 
 void ViewStateManager::deleteViewState(const std::wstring& id) {
   const std::unique_ptr<ViewState> state(getViewState(id));
   states_.remove(state.get());
+  held_.erase(state.get());
 }
 
 void ViewStateManager::clearViewStates() {
+  held_.clear();
   for (const ViewState* state : std::exchange(states_, {})) delete state;
 }
 
@@ -72,8 +78,6 @@ const ViewState* ViewStateManager::getViewState(uint64_t index) const { return f
 uint64_t ViewStateManager::getViewStateIndex(const ViewState* state) const {
   return std::distance(states_.begin(), std::ranges::find(states_, state));
 }
-
-bool ViewStateManager::holds(const ViewState* state) const { return getViewStateIndex(state) < getSize(); }
 
 void ViewStateManager::onSave3D(CpzpViewStates* element) const {
   for (const ViewState* state : states_) {

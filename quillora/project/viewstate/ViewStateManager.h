@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <list>
+#include <unordered_set>
 
 namespace Kestrava::Brimvale::Project {
 
@@ -39,6 +40,8 @@ class QUILLORA_API ViewStateManager {
   ViewState* getViewState(uint64_t index);
   const ViewState* getViewState(uint64_t index) const;
 
+  bool contains(const ViewState* state) const { return held_.contains(state); }
+
   /// The size for a state that is not in the list.
   uint64_t getViewStateIndex(const ViewState* state) const;
   uint64_t getSize() const { return states_.size(); }
@@ -53,10 +56,11 @@ class QUILLORA_API ViewStateManager {
   void transformBy(const PZTransform& placement);
 
  private:
-  /// Each state is in the list once, so that it is deleted once.
-  bool holds(const ViewState* state) const;
-
   std::list<ViewState*> states_;
+
+  /// Those of `states_`, each once so that it is deleted once. Adding one need not search the list, which may hold a
+  /// hundred thousand.
+  std::unordered_set<const ViewState*> held_;
 };
 
 }  // namespace Kestrava::Brimvale::Project

@@ -26,6 +26,10 @@ struct IPZData::Impl {
   void updateViewStateRecords();
   void updateExtents();
 
+  /// The view-state record at `index`, filled now if the host has not had it since the last update. Null for an index
+  /// out of range.
+  const PZViewStateInfo* handOutViewStateRecord(int index);
+
   /// What opening the file logs, here and for each query.
   RepeatedFailures openLog;
   std::wstring path;
@@ -40,7 +44,16 @@ struct IPZData::Impl {
 
   std::vector<PZScanInfo> scans;
   std::vector<PZRegionInfo> regions;
+  /// A record holds a status of a kilobyte for each scan and region, and a host may look at few of many view states, so
+  /// each is filled when the host first asks for it, and kept up to date from then on.
   std::vector<PZViewStateInfo> viewStates;
+  std::vector<bool> isViewStateHandedOut;
+
+  /// Asking for a record may fill it, and a host may ask from two threads at once.
+  std::mutex viewStateLock;
+
+  /// The states that the records are of, as the last update found them.
+  std::vector<const ViewState*> viewStateSources;
   PZBox extents;
   PZTransform toGlobalFromWorld;
 

@@ -42,6 +42,7 @@ void IPZData::Impl::rebuildRecords() {
   scans = std::vector<PZScanInfo>(cloud()->getScanCount());
   regions = std::vector<PZRegionInfo>(regionManager().getNumLayers());
   viewStates = std::vector<PZViewStateInfo>(project->getViewStateManager().getSize());
+  isViewStateHandedOut.assign(viewStates.size(), false);
   updateProjectMetadata();
 }
 

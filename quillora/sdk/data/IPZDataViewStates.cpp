@@ -1,5 +1,6 @@
 // What `IPZData` tells of a project's saved views.
 
+#include <quillora/platform/utility/Guard.h>
 #include <quillora/platform/utility/PZStringUtils.h>
 #include <quillora/project/viewstate/ViewState3D.h>
 #include <quillora/projectfile/loading/ProjectDocument.h>
@@ -10,9 +11,6 @@
 
 namespace Kestrava::Quillora::SDK::Interface {
 namespace {
-
-/// Each view has a status for each scan and region, so a small file can ask for their product. This many take 2 GiB.
-constexpr uint64_t MaxStatusRecords = 1 << 21;
 
 /// The scans or the regions of a project.
 class Roster {
@@ -27,13 +25,13 @@ class Roster {
   }
 
   /// An entry counts for the one that it names, or else for the one at its position. What has no entry is visible.
-  PZStatus* makeStatusRecords(const std::vector<Visibility>& entries) const {
+  PZStatus* makeStatusRecords(const std::vector<ViewStatus>& entries) const {
     std::unordered_map<std::wstring_view, bool> named;
-    for (const Visibility& entry : entries) named.emplace(entry.id, entry.visible);
+    for (const ViewStatus& entry : entries) named.emplace(*entry.id, entry.visible);
     const auto isVisible = [&](std::wstring_view id) {
       if (const auto entry = named.find(id); entry != named.end()) return entry->second;
       const size_t position = positions_.at(id);
-      return position >= entries.size() || positions_.contains(entries[position].id) || entries[position].visible;
+      return position >= entries.size() || positions_.contains(*entries[position].id) || entries[position].visible;
     };
 
     auto records = std::make_unique<PZStatus[]>(ids_.size());
@@ -65,8 +63,8 @@ void fillRecord(const ViewState3D& state, const Roster& regions, const Roster& s
   info.lightingSides = content.display.lightingSides;
   info.shadingMode = content.display.shadingMode;
   info.edgeLightingMode = content.display.edgeLightingMode;
-  info.regionStatus = regions.makeStatusRecords(content.regions);
-  info.scanStatus = scans.makeStatusRecords(content.scans);
+  info.regionStatus = regions.makeStatusRecords(state.getRegionStatuses());
+  info.scanStatus = scans.makeStatusRecords(state.getScanStatuses());
 
   info.clipFilter = makeClipFilter(content.clips, state.getPlacement()).release();
   info.limitBoxFilter = new PZMultiPlaneSpatialFilter;
@@ -75,33 +73,58 @@ void fillRecord(const ViewState3D& state, const Roster& regions, const Roster& s
   }
 }
 
+/// The scans and the regions that the statuses of a view state are of.
+struct Rosters {
+  explicit Rosters(const IPZData::Impl& data) {
+    if (const ProjectDocument* document = data.project->getDocument()) {
+      for (const VoxelTreeNode& record : document->voxelTrees) scans.list(record.scanId);
+    }
+    for (const PZScanInfo& scan : data.scans) scans.add(scan.id);
+    for (const PZRegionInfo& region : data.regions) regions.add(region.id);
+  }
+
+  Roster regions, scans;
+};
+
+void refill(PZViewStateInfo& info, const ViewState* state, const Rosters& rosters) {
+  // Assigning to a record would not free what it owns.
+  std::destroy_at(&info);
+  std::construct_at(&info);
+  if (const auto* view = dynamic_cast<const ViewState3D*>(state))
+    fillRecord(*view, rosters.regions, rosters.scans, info);
+}
+
 }  // namespace
 
 void IPZData::Impl::updateViewStateRecords() {
-  if (viewStates.empty()) return;
-  if (viewStates.size() * (scans.size() + regions.size()) > MaxStatusRecords) {
-    throw std::length_error("it has " + std::to_string(viewStates.size()) + " view states for " +
-                            std::to_string(scans.size() + regions.size()) +
-                            " scans and regions, and each keeps a status for each, over the limit of " +
-                            std::to_string(MaxStatusRecords) + " statuses");
-  }
-
-  Roster regionRoster, scanRoster;
-  if (const ProjectDocument* document = project->getDocument()) {
-    for (const VoxelTreeNode& record : document->voxelTrees) scanRoster.list(record.scanId);
-  }
-  for (const PZScanInfo& scan : scans) scanRoster.add(scan.id);
-  for (const PZRegionInfo& region : regions) regionRoster.add(region.id);
-
-  auto info = viewStates.begin();
+  const std::scoped_lock lock(viewStateLock);
+  viewStateSources.clear();
   for (const ViewState* state : project->getViewStateManager().getViewStateList()) {
-    if (info == viewStates.end()) break;
-    // Assigning to a record would not free what it owns.
-    std::destroy_at(&*info);
-    std::construct_at(&*info);
-    if (const auto* view = dynamic_cast<const ViewState3D*>(state)) fillRecord(*view, regionRoster, scanRoster, *info);
-    ++info;
+    if (viewStateSources.size() == viewStates.size()) break;
+    viewStateSources.push_back(state);
   }
+  viewStateSources.resize(viewStates.size());
+
+  std::optional<Rosters> rosters;
+  for (size_t index = 0; index < viewStates.size(); ++index) {
+    if (!isViewStateHandedOut[index]) continue;
+    if (!rosters) rosters.emplace(*this);
+    refill(viewStates[index], viewStateSources[index], *rosters);
+  }
+}
+
+const PZViewStateInfo* IPZData::Impl::handOutViewStateRecord(int index) {
+  if (index < 0 || index >= std::ssize(viewStates)) return nullptr;
+  const std::scoped_lock lock(viewStateLock);
+  if (!isViewStateHandedOut[index]) {
+    // The host may have deleted the state since the last update.
+    const ViewState* state = viewStateSources[index];
+    if (state && !project->getViewStateManager().contains(state))
+      state = project->getViewStateManager().getViewState(uint64_t(index));
+    refill(viewStates[index], state, Rosters(*this));
+    isViewStateHandedOut[index] = true;
+  }
+  return &viewStates[index];
 }
 
 int IPZData::getViewStateCount() const {
@@ -109,7 +132,7 @@ int IPZData::getViewStateCount() const {
 }
 
 const PZViewStateInfo* IPZData::getViewStateInfo(int index) const {
-  return index >= 0 && index < std::ssize(impl_->viewStates) ? &impl_->viewStates[index] : nullptr;
+  return guarded("IPZData::getViewStateInfo", nullptr, [&] { return impl_->handOutViewStateRecord(index); });
 }
 
 }  // namespace Kestrava::Quillora::SDK::Interface

@@ -42,7 +42,7 @@ std::string notesOn(const ProjectDocument& document, const PZProjectData& projec
       missing.push_back(&record);
     } else if (!scan) {
       vanished.push_back(record.path);
-    } else if (checkVersion(scan->getFile().getDirectory()->state) == PZCode::OkOlderScanFormat) {
+    } else if (checkVersion(scan->getFile().getState()) == PZCode::OkOlderScanFormat) {
       older.push_back(record.path);
     }
   }
@@ -118,7 +118,7 @@ PZCode acceptMissingScans(const ProjectDocument& document, const PZProjectData& 
     return PZCode::ScanFilesMissing;
   }
   PZCode code = PZCode::Ok;
-  for (const VoxelTreeRunTime* scan : scans) code = graverOf(code, checkVersion(scan->getFile().getDirectory()->state));
+  for (const VoxelTreeRunTime* scan : scans) code = graverOf(code, checkVersion(scan->getFile().getState()));
   return code;
 }
 

@@ -13,6 +13,9 @@ int PZScan::GetRegionIndex() const {
 }
 
 int PZScan::GetVoxelCount() const { return scan_ ? scan_->getAmountOfVoxelContainers() : 0; }
-PZVoxel PZScan::GetVoxel(int index) const { return PZVoxel(scan_ ? scan_->getVoxelContainerAt(index) : nullptr); }
+PZVoxel PZScan::GetVoxel(int index) const {
+  return PZVoxel(scan_ ? guarded("PZScan::GetVoxel", nullptr, [&] { return scan_->getVoxelContainerAt(index); })
+                       : nullptr);
+}
 
 }  // namespace Kestrava::Quillora::SDK::Interface

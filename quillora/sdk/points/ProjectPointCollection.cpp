@@ -108,7 +108,10 @@ bool ProjectPointCollection::Commit() {
 
 VoxelContainer* ProjectPointCollection::containerAt(const Place& place) const {
   VoxelTreeRunTime* scan = project_.getScanAt(place.scan);
-  return scan ? scan->getVoxelContainerAt(place.container) : nullptr;
+  // A scan whose directory cannot be read again is passed over, as one whose file does not open is.
+  return scan ? guarded("reading a scan's directory", nullptr,
+                        [&] { return scan->getVoxelContainerAt(place.container); })
+              : nullptr;
 }
 
 bool ProjectPointCollection::isInScope(const VoxelContainer& container) {

@@ -71,8 +71,10 @@ bool PZWorldQuery::DetectPointBelonger(const PZVector3d& point, PZScanInfo& info
 
 bool PZWorldQuery::GetPointSegmentId(const PZIntersectionPixel* pixel, unsigned int* segment) {
   VoxelTreeRunTime* scan = state_ && pixel && segment ? cloud().getScanAt(pixel->scanIndex) : nullptr;
-  const VoxelContainer* container = scan ? scan->getVoxelContainerAt(pixel->containerIndex) : nullptr;
-  return container && scan->has(ScanFlag::Segments) && guarded("APZQuery::GetPointSegmentId", false, [&] {
+  return scan && scan->has(ScanFlag::Segments) && guarded("APZQuery::GetPointSegmentId", false, [&] {
+           // A pixel that no pick gave may name a scan whose containers are yet to be made from its file.
+           const VoxelContainer* container = scan->getVoxelContainerAt(pixel->containerIndex);
+           if (!container) return false;
            const ScanReader reader(scan->getFile());
            std::vector<uint16_t> ids;
            reader.readSegmentIds(reader.getEntry(pixel->containerIndex), ids);

@@ -201,15 +201,17 @@ TEST_F(FailureLog, EveryOpenButASoundOneTellsWhatToFixInOneLine) {
   }
   expectOneLine(hosted, elsewhere, {"host's file protocol"});
 
-  // Each view state keeps a status for each scan and region, and these are a few too many.
+  // Each view state has a status for each scan and region, more of them than a count once allowed, and they are sound.
   std::string layers, viewStates;
   for (int i = 0; i < 2999; ++i) layers += layerXml(std::to_string(i), i + 1, true, {});
   for (int i = 0; i < 700; ++i) viewStates += "<ViewState/>";
   const std::wstring crowded = writeProject(folder / L"crowded.pzp", scanXml("g", "good.pzs"),
                                             segmentListXml(layers) + tag("ViewStates", viewStates));
-  const NewLogLines limited;
-  EXPECT_EQ(Data(new IPZData(crowded.c_str()))->getOpenCode(), Failed);
-  expectOneLine(limited, crowded, {"700 view states", "3000 scans and regions", "2097152"});
+  const NewLogLines crowd;
+  const Data crowdedData = new IPZData(crowded.c_str());
+  EXPECT_EQ(crowdedData->getOpenCode(), Ok);
+  EXPECT_TRUE(crowdedData->getViewStateInfo(699)->scanStatus[0].status);
+  EXPECT_THAT(crowd.get(), IsEmpty());
 
   const NewLogLines sound;
   EXPECT_TRUE(Data(new IPZData(project(L"sound.pzp", scanXml("g", "good.pzs")).c_str()))->isOpen());

@@ -1,4 +1,5 @@
 #include "tests/support/MemoryFiles.h"
+#include "tests/support/Processes.h"
 #include "tests/support/Projects.h"
 #include "tests/support/ScanBytes.h"
 
@@ -185,6 +186,34 @@ TEST_F(OpeningAProject, TheThumbnailIsNoLongerThanItsFile) {
     EXPECT_EQ(std::string_view(image, size), expected);
     PZDelBuffer(image);
   }
+}
+
+// A site holds scans of thousands of containers each, of which a host may never look at most.
+TEST_F(OpeningAProject, AContainerCostsLittleUntilItsPointsAreLoaded) {
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+  GTEST_SKIP() << "a sanitizer holds freed memory for a while";
+#endif
+  // The points lie further apart than a container is wide, so that each has one of its own.
+  constexpr int Side = 64, ScanCount = 50;
+  Cloud grid;
+  for (int x = 0; x < Side; ++x) {
+    for (int y = 0; y < Side; ++y) grid.add({x * 5.0, y * 5.0, 0});
+  }
+  grid.write(folder.write(L"grid.pzs", ""));
+  std::string scans;
+  for (int i = 0; i < ScanCount; ++i) scans += scanXml(std::to_string(i), "grid.pzs");
+  writeProject(path, scans);
+
+  Data data;
+  const size_t growth = peakGrowthOf([&] { data = new IPZData(path.c_str()); });
+  ASSERT_EQ(data->getScanCount(), ScanCount);
+  const size_t containers = size_t{ScanCount} * data->getScan(0).GetVoxelCount();
+  ASSERT_EQ(containers, size_t{ScanCount} * Side * Side);
+  EXPECT_LE(growth / containers, 128u) << (growth >> 20) << " MiB";
+
+  // What has not been looked at is read when it is.
+  EXPECT_EQ(request(*data)->GetPointCount(), containers);
+  EXPECT_EQ(data->getScan(ScanCount - 1).GetVoxel(Side * Side - 1).GetPointCount(MaxLevelCount), 1u);
 }
 
 }  // namespace

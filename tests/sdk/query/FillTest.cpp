@@ -148,7 +148,8 @@ TEST_F(HallView, AContainerThatIsWantedLittleOfIsReadOnceThroughTheHost) {
     ASSERT_TRUE(hostedQuery->IsViewComplete(&view));
     EXPECT_TRUE(samePositions(Fill(*hostedQuery, &view).shown, expected[level == 5])) << level;
     if (level == 3) {
-      EXPECT_LE(host.reads - readsBefore, containers + 2) << "one read of each, and of the header";
+      // The directory is checked on opening, and read again when a view first looks at the scan.
+      EXPECT_LE(host.reads - readsBefore, containers + 3) << "one read of each, and of the header and the directory";
     }
   }
 }

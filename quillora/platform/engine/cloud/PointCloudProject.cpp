@@ -114,10 +114,7 @@ double PointCloudProject::computeMinVoxelFinestBoundLength() const {
   double finest = INFINITY;
   for (const auto& scan : scans_) {
     const double stretch = scan->getTransform().getRotation().largestStretch();
-    const std::shared_ptr<const ScanDirectory> directory = scan->getFile().getDirectory();
-    for (const ContainerEntry& entry : directory->containers) {
-      finest = std::min(finest, std::max(entry.cellEdge(entry.lastLevel()), Millimetre) * stretch);
-    }
+    finest = std::min(finest, scan->getFile().getFinestCellEdge() * stretch);
   }
   return std::isfinite(finest) ? finest : 0;
 }
@@ -127,6 +124,7 @@ uint64_t PointCloudProject::freeLRUCache(uint64_t bytes) {
 
   std::vector<std::pair<uint64_t, VoxelContainer*>> unneeded;
   for (const auto& scan : scans_) {
+    if (!scan->areContainersMade()) continue;
     for (VoxelContainer& container : scan->getVoxelContainerList()) {
       if (container.getLoadedLevel() > container.getRequestedLevel())
         unneeded.emplace_back(container.getLastUse(), &container);

@@ -7,6 +7,7 @@ namespace Kestrava::Quillora::SDK::Engine {
 
 PZCode VoxelTreeRunTime::loadFromMedium(const std::wstring& path) {
   containers_.clear();
+  areContainersMade_ = false;
   try {
     // The file is opened again for every read, and the process may change its working folder in between.
     file_.emplace(Filesystem::anchored(path));
@@ -22,11 +23,22 @@ PZCode VoxelTreeRunTime::loadFromMedium(const std::wstring& path) {
   setPlacement(description.translation, description.rotation, description.scale);
   setBoundingBox(description.bounds);
 
-  const std::shared_ptr<const ScanDirectory> directory = file_->getDirectory();
-  for (const ContainerEntry& entry : directory->containers) {
-    containers_.emplace_back(*this, getAmountOfVoxelContainers(), entry, state_.getPointCloudProject().getCache());
+  return checkVersion(file_->getState());
+}
+
+std::deque<VoxelContainer>& VoxelTreeRunTime::getVoxelContainerList() {
+  if (areContainersMade_.load(std::memory_order_acquire) || !file_) return containers_;
+  const std::scoped_lock lock(makingMutex_);
+  if (!areContainersMade_.load(std::memory_order_relaxed)) {
+    const std::shared_ptr<const ScanDirectory> directory = file_->getDirectory();
+    std::deque<VoxelContainer> made;
+    for (const ContainerEntry& entry : directory->containers) {
+      made.emplace_back(*this, static_cast<int>(made.size()), entry, state_.getPointCloudProject().getCache());
+    }
+    containers_.swap(made);
+    areContainersMade_.store(true, std::memory_order_release);
   }
-  return checkVersion(directory->state);
+  return containers_;
 }
 
 PointRules VoxelTreeRunTime::getRules() const {
@@ -76,7 +88,7 @@ std::wstring VoxelTreeRunTime::formatAmountPoints(uint64_t count) {
 }
 
 VoxelContainer* VoxelTreeRunTime::getVoxelContainerAt(int index) {
-  return index >= 0 && index < getAmountOfVoxelContainers() ? &containers_[index] : nullptr;
+  return index >= 0 && index < getAmountOfVoxelContainers() ? &getVoxelContainerList()[index] : nullptr;
 }
 
 }  // namespace Kestrava::Quillora::SDK::Engine

@@ -5,7 +5,9 @@
 #include <quillora/platform/engine/scene/qoSceneNode.h>
 #include <quillora/platform/engine/selection/PointRules.h>
 
+#include <atomic>
 #include <deque>
+#include <mutex>
 #include <optional>
 
 namespace Kestrava::Quillora::SDK::Engine {
@@ -37,7 +39,7 @@ class VoxelTreeRunTime final : public qoSceneNode {
   const ScanFile& getFile() const { return *file_; }
   const std::wstring& getFileName() const { return file_->getPath(); }
   const std::wstring& getId() const { return id_; }
-  uint64_t getTotalAmountOfPoints() const { return file_->getDirectory()->state.pointCount; }
+  uint64_t getTotalAmountOfPoints() const { return file_->getState().pointCount; }
 
   /// `flag` is a `ScanFlag`.
   bool has(uint32_t flag) const { return file_->getFlags() & flag; }
@@ -46,16 +48,26 @@ class VoxelTreeRunTime final : public qoSceneNode {
   /// What the project's regions and clips do to this scan.
   PointRules getRules() const;
 
-  int getAmountOfVoxelContainers() const { return static_cast<int>(containers_.size()); }
-  std::deque<VoxelContainer>& getVoxelContainerList() { return containers_; }
+  int getAmountOfVoxelContainers() const {
+    return file_ ? static_cast<int>(file_->getDescription().containerCount) : 0;
+  }
 
-  /// Null for an index out of range.
+  /// A site may hold many scans that nothing ever looks at, so the containers are made when first asked for, from the
+  /// directory read again. That throws `ScanFileError` when the file can no longer be read.
+  std::deque<VoxelContainer>& getVoxelContainerList();
+
+  /// Until then, no container holds points.
+  bool areContainersMade() const { return areContainersMade_.load(std::memory_order_acquire); }
+
+  /// Null for an index out of range. Makes the containers, as `getVoxelContainerList` does.
   VoxelContainer* getVoxelContainerAt(int index);
 
  private:
   PZEngineState& state_;
   std::optional<ScanFile> file_;
   std::wstring id_;
+  std::mutex makingMutex_;
+  std::atomic<bool> areContainersMade_ = false;
   std::deque<VoxelContainer> containers_;
 };
 

@@ -130,11 +130,29 @@ ScanFile::ScanFile(std::wstring path) : path_(std::move(path)) {
     description_.flags &= ~(ScanFlag::Segments | ScanFlag::TimeStamps);
   }
   refresh(file);
+  const std::scoped_lock lock(mutex_);
+  directory_.reset();
 }
 
 std::shared_ptr<const ScanDirectory> ScanFile::getDirectory() const {
+  if (auto known = knownDirectory()) return known;
+  FileReader file(path_);
+  return refresh(file);
+}
+
+std::shared_ptr<const ScanDirectory> ScanFile::knownDirectory() const {
   const std::scoped_lock lock(mutex_);
   return directory_;
+}
+
+ScanState ScanFile::getState() const {
+  const std::scoped_lock lock(mutex_);
+  return state_;
+}
+
+double ScanFile::getFinestCellEdge() const {
+  const std::scoped_lock lock(mutex_);
+  return finestCellEdge_;
 }
 
 void ScanFile::refresh() const {
@@ -151,7 +169,7 @@ std::shared_ptr<const ScanDirectory> ScanFile::refresh(FileReader& file) const {
     readOrThrow(file, path_, 0, std::as_writable_bytes(std::span(&state, 1)));
     if (state.checksum != state.computeChecksum()) continue;
     if (state.descriptionChecksum != descriptionChecksum_) throw ScanFileError(path_, "another scan has replaced it");
-    if (auto known = getDirectory(); known && known->state == state) return known;
+    if (auto known = knownDirectory(); known && known->state == state) return known;
 
     auto directory = std::make_shared<ScanDirectory>();
     directory->state = state;
@@ -160,7 +178,13 @@ std::shared_ptr<const ScanDirectory> ScanFile::refresh(FileReader& file) const {
     if (state.pendingIndex < description_.containerCount) directory->containers[state.pendingIndex] = state.pending;
     if (!isSound(*directory, description_, file.size())) continue;
 
+    double finest = INFINITY;
+    for (const ContainerEntry& entry : directory->containers) {
+      finest = std::min(finest, std::max(entry.cellEdge(entry.lastLevel()), Millimetre));
+    }
     const std::scoped_lock lock(mutex_);
+    state_ = state;
+    finestCellEdge_ = finest;
     return directory_ = std::move(directory);
   }
   throw ScanFileError(path_, "its directory is damaged");

@@ -28,7 +28,8 @@ struct ScanDirectory {
   std::vector<ContainerEntry> containers;
 };
 
-/// What is known of a scan file while it is closed. Safe from any thread.
+/// What is known of a scan file while it is closed. Safe from any thread. A scan of a large site may never be looked
+/// at, so the directory is checked on opening but kept only once something asks for it.
 class ScanFile {
  public:
   /// Reads and checks the header and the directory, but no point. Throws `ScanFileError`.
@@ -42,11 +43,17 @@ class ScanFile {
   const std::wstring& getCoordinateSystem() const { return coordinateSystem_; }
   const ScanDescription& getDescription() const { return description_; }
 
-  /// As it was when the file was last open.
+  /// As it was when the file was last open. The first call reads it again, and throws `ScanFileError` when that fails.
   std::shared_ptr<const ScanDirectory> getDirectory() const;
 
+  /// The header's changing part, as it was when the file was last open.
+  ScanState getState() const;
+
   /// The description's `ScanFlag`s, with those that edits had added when the file was last open.
-  uint32_t getFlags() const { return description_.flags | (getDirectory()->state.addedFlags & ScanFlag::Editable); }
+  uint32_t getFlags() const { return description_.flags | (getState().addedFlags & ScanFlag::Editable); }
+
+  /// In metres, in the scan's frame: the narrowest cell of any container's last level, at least a millimetre.
+  double getFinestCellEdge() const;
 
   /// Takes notice of what others have written back. Throws `ScanFileError`.
   void refresh() const;
@@ -57,6 +64,9 @@ class ScanFile {
   /// The current directory, which is read again only when the generation has changed.
   std::shared_ptr<const ScanDirectory> refresh(FileReader& file) const;
 
+  /// What the last refresh read, if anything has asked for it since opening.
+  std::shared_ptr<const ScanDirectory> knownDirectory() const;
+
   std::wstring path_;
   std::wstring id_;
   std::wstring coordinateSystem_;
@@ -64,6 +74,10 @@ class ScanFile {
   uint64_t descriptionChecksum_ = 0;
 
   mutable std::mutex mutex_;
+  mutable ScanState state_;
+  mutable double finestCellEdge_ = INFINITY;
+
+  /// Null until something asks for it.
   mutable std::shared_ptr<const ScanDirectory> directory_;
 };
 

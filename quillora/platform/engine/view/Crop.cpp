@@ -1,4 +1,5 @@
 #include <quillora/platform/engine/view/Crop.h>
+#include <quillora/platform/utility/Guard.h>
 
 namespace Kestrava::Quillora::SDK::Engine {
 namespace {
@@ -27,11 +28,7 @@ void clipIf(std::span<Record> points, Predicate drops) {
 
 ScanCrop::ScanCrop(VoxelTreeRunTime& scan, std::span<APZSpatialFilter* const> spatialFilters,
                    const IAttributeFilter* attributeFilter)
-    : scan_(scan),
-      transform_(scan.getTransform()),
-      directory_(scan.getFile().getDirectory()),
-      verdicts_(directory_->containers.size()),
-      stamp_(++lastStamp) {
+    : scan_(scan), transform_(scan.getTransform()), verdicts_(scan.getAmountOfVoxelContainers()), stamp_(++lastStamp) {
   if (!scan.isVisible()) return;
 
   const PZTransform toScan = transform_.getInverse();
@@ -41,6 +38,8 @@ ScanCrop::ScanCrop(VoxelTreeRunTime& scan, std::span<APZSpatialFilter* const> sp
     if (SpatialFilterPtr moved = transformed(filter, toScan)) spatialFilters_.push_back(std::move(moved));
   }
   if (judge(scan.getBoundingBox()).coverage == Coverage::None) return;
+  // A scan that cannot be read shows nothing, as a container that cannot be read does.
+  if (!guarded("reading a scan's directory", [&] { directory_ = scan.getFile().getDirectory(); })) return;
   for (size_t index = 0; index < verdicts_.size(); ++index)
     verdicts_[index] = judge(directory_->containers[index].tightBox());
 }

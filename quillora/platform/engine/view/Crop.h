@@ -17,6 +17,9 @@ class ScanCrop {
   const PZTransform& getTransform() const { return transform_; }
   const ContainerEntry& getEntry(int container) const { return directory_->containers[container]; }
 
+  /// Whether any container may be shown. The directory of a scan that shows nothing is not read.
+  bool showsAny() const { return directory_ != nullptr; }
+
   /// The clip flag: what visibility, regions, clips and spatial filters keep of a container.
   Coverage getCoverage(int container) const { return verdicts_[container].coverage; }
 
@@ -39,6 +42,7 @@ class ScanCrop {
 
   VoxelTreeRunTime& scan_;
   PZTransform transform_;
+  /// Null when no container is shown, or when the directory could not be read again.
   std::shared_ptr<const ScanDirectory> directory_;
   PointRules rules_;
   std::vector<SpatialFilterPtr> spatialFilters_;

@@ -18,6 +18,7 @@ LodList::LodList(std::shared_ptr<const Crop> crop, std::span<const qoView* const
 
 void LodList::cull(int scanIndex, std::span<const qoView* const> views, IOccluderTarget* occluders) {
   const ScanCrop& scan = (*crop_)[scanIndex];
+  if (!scan.showsAny()) return;
   const PZTransform& transform = scan.getTransform();
   const double stretch = transform.getRotation().largestStretch();
   const auto isOccluded = [&](const qoView& view, const PZBox& box) {

@@ -82,6 +82,8 @@ class Refinement::Loader {
 Refinement::Refinement(const LodList& list, PointCloudProject& project) : list_(list), project_(project) {
   auto next = list.getEntries().begin();
   for (VoxelTreeRunTime* scan : project.getAllScans()) {
+    // A view that saw a container has made those of its scan.
+    if (!scan->areContainersMade()) continue;
     for (VoxelContainer& container : scan->getVoxelContainerList()) {
       const bool isSeen = next != list.getEntries().end() && next->container == &container;
       container.setRequestedLevel(isSeen ? next++->getFinestLevel() : VoxelContainer::NoLevel);
