@@ -77,21 +77,6 @@ std::set<std::wstring> namesIn(const std::wstring& folder) {
   return names;
 }
 
-/// The growth of the peak resident size while `work` runs.
-size_t peakGrowthOf(const std::function<void()>& work) {
-  const auto statusLine = [](std::string_view name) {
-    std::ifstream status("/proc/self/status");
-    for (std::string line; std::getline(status, line);) {
-      if (line.starts_with(name)) return std::stoull(line.substr(name.size())) * 1024;
-    }
-    return 0ull;
-  };
-  std::ofstream("/proc/self/clear_refs") << "5";
-  const size_t before = statusLine("VmRSS:");
-  work();
-  return statusLine("VmHWM:") - before;
-}
-
 class ProjectArchive : public ProjectTest {
  protected:
   PZCode codeOfXml(const std::string& xml) const { return codeOf(writeArchive(path, {{"project.xml", xml}})); }
