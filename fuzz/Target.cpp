@@ -2,6 +2,8 @@
 
 #include "fuzz/Target.h"
 
+#include <unistd.h>
+
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -27,6 +29,15 @@ struct Workspace {
 
   fs::path folder, scratch;
 };
+
+/// Whether the temporary directory holds nothing but the library's own folder of this user's temporary folders, empty.
+bool holdsNoTemporaryFile(const fs::path& scratch) {
+  const fs::path own = scratch / ("quillora-" + std::to_string(geteuid()));
+  for (const fs::directory_entry& entry : fs::directory_iterator(scratch)) {
+    if (entry.path() != own || !entry.is_directory() || !fs::is_empty(own)) return false;
+  }
+  return true;
+}
 
 const Workspace& workspace() {
   static const Workspace instance;
@@ -78,7 +89,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 
 extern "C" int LLVMFuzzerTestOneInput(const char* input, size_t size) {
   tryInput({input, size});
-  require(fs::is_empty(workspace().scratch), "no temporary file is left behind");
+  require(holdsNoTemporaryFile(workspace().scratch), "no temporary file is left behind");
   return 0;
 }
 
