@@ -11,11 +11,16 @@
 namespace Kestrava::Brimvale::Project {
 namespace {
 
-PZCode addScan(PZEngineState& state, VoxelTreeNode& record) {
+/// A scan that loads takes over the id of its record, so that the id is kept once.
+PZCode addScan(PZEngineState& state, ProjectDocument& document, size_t index) {
+  VoxelTreeNode& record = document.voxelTrees[index];
   if (!record.fileFound || !Filesystem::exists(record.path)) return PZCode::ScanFilesMissing;
   auto scan = std::make_unique<VoxelTreeRunTime>(&state);
   const PZCode code = scan->onLoad(record);
-  if (succeeded(code)) state.getPointCloudProject().addScan(std::move(scan));
+  if (!succeeded(code)) return code;
+  const VoxelTreeRunTime& added = *state.getPointCloudProject().addScan(std::move(scan));
+  // Without an id of its own, the record leaves the scan the id of its file.
+  if (!record.scanId.empty()) document.handOverScanId(index, added);
   return code;
 }
 
@@ -87,7 +92,9 @@ PZCode PZProjectData::loadDocument(ProjectDocument& document) {
 PZCode PZProjectData::buildScene(ProjectDocument& document) {
   PointCloudProject& cloud = getPointCloudProject();
   PZCode code = PZCode::Ok;
-  for (VoxelTreeNode& record : document.voxelTrees) code = graverOf(code, addScan(*this, record));
+  for (size_t index = 0; index < document.voxelTrees.size(); ++index) {
+    code = graverOf(code, addScan(*this, document, index));
+  }
 
   createMeasurements(document.measurements);
   restoreCamera(*this, document);

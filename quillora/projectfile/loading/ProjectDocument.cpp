@@ -42,6 +42,7 @@ void ProjectDocument::keepFrom(ProjectDocument& other) {
   projectPath_ = other.projectPath_;
   searchPaths_ = other.searchPaths_;
   voxelTrees = std::move(other.voxelTrees);
+  loadedScans_ = std::move(other.loadedScans_);
   activeViewport = other.activeViewport;
   segments = std::move(other.segments);
   measurements = std::move(other.measurements);
@@ -54,6 +55,23 @@ void ProjectDocument::keepFrom(ProjectDocument& other) {
   if (other.vistrelHomeCamera) vistrelHomeCamera = other.vistrelHomeCamera;
   coordinateSystem = other.coordinateSystem;
   navigator = std::move(other.navigator);
+}
+
+std::wstring_view ProjectDocument::getScanId(size_t index) const {
+  const VoxelTreeRunTime* scan = getLoadedScan(index);
+  return scan ? std::wstring_view(scan->getId()) : std::wstring_view(voxelTrees.at(index).scanId);
+}
+
+const VoxelTreeRunTime* ProjectDocument::getLoadedScan(size_t index) const {
+  return index < loadedScans_.size() ? loadedScans_[index] : nullptr;
+}
+
+void ProjectDocument::handOverScanId(size_t index, const VoxelTreeRunTime& scan) {
+  std::wstring& id = voxelTrees.at(index).scanId;
+  if (id != scan.getId()) throw std::logic_error("a scan took over the id of a record that is not its own");
+  if (loadedScans_.size() <= index) loadedScans_.resize(index + 1);
+  loadedScans_[index] = &scan;
+  std::wstring().swap(id);
 }
 
 PZCode ProjectDocument::readVoxelTrees(PZProjectIO& io) {

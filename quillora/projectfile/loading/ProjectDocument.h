@@ -10,6 +10,10 @@
 #include <quillora/project/navigator/NavigatorRecords.h>
 #include <quillora/project/viewstate/ViewStateRecords.h>
 
+namespace Kestrava::Quillora::SDK::Engine {
+class VoxelTreeRunTime;
+}
+
 namespace Kestrava::Brimvale::Project {
 
 class CpzpKestrava;
@@ -36,6 +40,17 @@ class ProjectDocument {
   /// `other`, which keeps its path. A camera that `other` lacks stays as it is.
   void keepFrom(ProjectDocument& other);
 
+  /// The id of the scan that `voxelTrees[index]` lists, which is the record's own or, once the scan loaded, the
+  /// model's. The view lasts as long as the record, or the scan.
+  std::wstring_view getScanId(size_t index) const;
+
+  /// The scan that loaded from `voxelTrees[index]` and holds its id, or null.
+  const VoxelTreeRunTime* getLoadedScan(size_t index) const;
+
+  /// Frees the id of `voxelTrees[index]`, which `scan` loaded from and holds the same id as: an id may be long, and
+  /// there may be many. The model owns `scan`, and keeps it as long as this document.
+  void handOverScanId(size_t index, const VoxelTreeRunTime& scan);
+
   /// Reads the list of scans, of which the first with each id counts. It stores none when one is refused.
   PZCode readVoxelTrees(PZProjectIO& io);
 
@@ -52,6 +67,7 @@ class ProjectDocument {
   /// The folders in which scan files are looked for, in order.
   const std::vector<std::wstring>& getSearchPaths() const { return searchPaths_; }
 
+  /// A record whose scan loaded has no id of its own: ask `getScanId`.
   std::vector<VoxelTreeNode> voxelTrees;
   ActiveViewportNode activeViewport;
   PointCloudSegmentsNode segments;
@@ -88,6 +104,8 @@ class ProjectDocument {
   std::wstring projectPath_;
   std::vector<std::wstring> searchPaths_;
   bool voxelTreesRead_ = false;
+  /// By the position of the record; shorter when the last records have no scan that took their id.
+  std::vector<const VoxelTreeRunTime*> loadedScans_;
 };
 
 }  // namespace Kestrava::Brimvale::Project

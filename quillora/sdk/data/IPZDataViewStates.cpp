@@ -77,7 +77,7 @@ void fillRecord(const ViewState3D& state, const Roster& regions, const Roster& s
 struct Rosters {
   explicit Rosters(const IPZData::Impl& data) {
     if (const ProjectDocument* document = data.project->getDocument()) {
-      for (const VoxelTreeNode& record : document->voxelTrees) scans.list(record.scanId);
+      for (size_t index = 0; index < document->voxelTrees.size(); ++index) scans.list(document->getScanId(index));
     }
     for (const PZScanInfo& scan : data.scans) scans.add(scan.id);
     for (const PZRegionInfo& region : data.regions) regions.add(region.id);

@@ -36,8 +36,10 @@ struct HostSearch {
 std::string notesOn(const ProjectDocument& document, const PZProjectData& project, const HostSearch& search) {
   std::vector<const VoxelTreeNode*> missing;
   std::vector<std::wstring_view> vanished, older;
-  for (const VoxelTreeNode& record : document.voxelTrees) {
-    const VoxelTreeRunTime* scan = project.getPointCloudProject().getScanById(record.scanId);
+  for (size_t index = 0; index < document.voxelTrees.size(); ++index) {
+    const VoxelTreeNode& record = document.voxelTrees[index];
+    const VoxelTreeRunTime* scan = document.getLoadedScan(index);
+    if (!scan) scan = project.getPointCloudProject().getScanById(record.scanId);
     if (!record.fileFound) {
       missing.push_back(&record);
     } else if (!scan) {

@@ -478,8 +478,9 @@ TEST_F(ProjectArchive, ALongValueIsNeverHeldInMoreCopiesThanTheStagesNeed) {
 }
 
 // The texts of scans are moved out of the tree and into the model, so that they take the room of the tree once it is
-// gone, and that of a second copy only for the ids, which the model and the document both list. The bound is that of
-// a long attribute: while the tree takes it, Xerces holds it twice in UTF-16.
+// gone: a scan that loads takes over the id of its record, which the document lists. The bound of the peak is that of a
+// long attribute: while the tree takes it, Xerces holds it twice in UTF-16. An open project keeps each text once, in
+// wide characters.
 TEST_F(ProjectArchive, TheTextsOfScansAreMovedOutOfTheTreeAndIntoTheModel) {
 #if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
   GTEST_SKIP() << "a sanitizer holds freed memory for a while";
@@ -503,6 +504,12 @@ TEST_F(ProjectArchive, TheTextsOfScansAreMovedOutOfTheTreeAndIntoTheModel) {
     const size_t growth = peakGrowthOf([&] { code = codeOf(path); });
     EXPECT_EQ(code, PZCode::Ok) << shape;
     EXPECT_LE(growth, 10 * Bytes) << shape << ": " << (growth >> 20) << " MiB";
+
+    const size_t before = residentBytes();
+    const Data data(new IPZData(path.c_str()));
+    const size_t kept = std::max(residentBytes(), before) - before;
+    ASSERT_EQ(data->getOpenCode(), PZCode::Ok) << shape;
+    EXPECT_LE(kept, 5 * Bytes) << shape << " keeps " << (kept >> 20) << " MiB";
   }
 }
 
