@@ -106,7 +106,9 @@ bool resolveMissingScans(ProjectDocument& document, IPZFilePathResolver& resolve
     const std::wstring path = record.path;
     if (std::string why;
         document.relocateScan(std::wstring(record.scanId), named, &why) != PZCode::Ok && !why.empty()) {
-      search.refused.push_back(named + L" for " + path + L" (" + PZStringUtils::string2WString(why) + L")");
+      search.refused.push_back(named);
+      search.refused.back().append(L" for ").append(path).append(L" (").append(PZStringUtils::string2WString(why)) +=
+          L')';
     }
   }
   return true;
