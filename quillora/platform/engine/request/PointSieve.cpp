@@ -44,7 +44,7 @@ PZBox PointSieve::boxOfSegment() const {
 }
 
 uint32_t PointSieve::upperBound(const Candidate& candidate, double precision) const {
-  const ContainerEntry& entry = directory_->containers[candidate.container];
+  const ContainerSummary& entry = directory_->containers[candidate.container];
   return entry.pointCount(levelFor(entry, precision));
 }
 
