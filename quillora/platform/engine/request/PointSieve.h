@@ -53,9 +53,10 @@ class PointSieve {
     return !candidate.straddles && !candidate.needsRules && !attributeFilter_ && !segment_;
   }
 
-  /// Leaves in `scratch` the points up to `level` that pass, with the side arrays among `attributes`.
-  void read(const ScanReader& reader, const Candidate& candidate, int level, uint32_t attributes,
-            ContainerScratch& scratch) const;
+  /// Leaves in `scratch` the points up to `level` that pass, with the side arrays among `attributes`. `entry` is the
+  /// candidate's, as `reader` has read it.
+  void read(const ScanReader& reader, const ContainerEntry& entry, const Candidate& candidate, int level,
+            uint32_t attributes, ContainerScratch& scratch) const;
 
  private:
   APZSpatialFilter::FilterResult judge(const PZBox& box) const;
