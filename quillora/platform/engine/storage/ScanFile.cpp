@@ -227,9 +227,12 @@ ContainerEntry ScanReader::getEntry(size_t container) const {
 }
 
 void ScanReader::readWindow(size_t container) const {
-  const size_t first = container - container % EntriesPerRead;
+  const size_t end = windowFirst_ + window_.size();
+  const bool follows = !window_.empty() && container >= end && container - end < window_.size();
+  const size_t first = follows ? end : container - container % EntriesPerRead;
+  const size_t count = follows ? std::min(2 * window_.size(), MaxEntriesPerRead) : EntriesPerRead;
   window_ = readEntriesAt(file_, scanFile_.getPath(), getDescription(), directory_->state, first,
-                          std::min(EntriesPerRead, directory_->containers.size() - first));
+                          std::min(count, directory_->containers.size() - first));
   windowFirst_ = first;
 }
 

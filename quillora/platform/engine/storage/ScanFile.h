@@ -93,8 +93,10 @@ class ScanFile {
 /// One thread at a time.
 class ScanReader {
  public:
-  /// Entries are read again this many at a time, which spares a read for each container where a view loads many.
+  /// Entries are read again at least this many at a time, which spares a read for each container where a view loads
+  /// many. Where the reads follow each other, each reads twice as many as the last, up to `MaxEntriesPerRead`.
   static constexpr size_t EntriesPerRead = 32;
+  static constexpr size_t MaxEntriesPerRead = 4096;
 
   explicit ScanReader(const ScanFile& scanFile);
 
