@@ -29,7 +29,7 @@ class PlainReader {
   void decodeAll(Arrays& out) const {
     std::vector<VoxelTerrestialPoint> records(LargestContainer);
     size_t at = 0;
-    for (const ContainerEntry& entry : directory_->containers) {
+    for (const ContainerSummary& entry : directory_->containers) {
       const size_t count = entry.pointCount();
       require(count <= records.size(), "no container of the hall outgrows the plain reader's scratch");
       if (at + count > out.positions.GetSize()) at = 0;
@@ -56,7 +56,7 @@ class PlainReader {
 
   size_t crop(const VoxelTerrestialPoint* record, const PZBox box, Arrays& out) const {
     size_t kept = 0;
-    for (const ContainerEntry& entry : directory_->containers) {
+    for (const ContainerSummary& entry : directory_->containers) {
       const PositionDecoder decode(placement_, entry.corner());
       for (const auto* end = record + entry.pointCount(); record != end; ++record) {
         const PZVector3d position = decode(*record);

@@ -2,6 +2,7 @@
 #include "tests/support/Processes.h"
 #include "tests/support/Projects.h"
 #include "tests/support/ScanBytes.h"
+#include "tests/support/Views.h"
 
 #include <sys/resource.h>
 
@@ -214,6 +215,47 @@ TEST_F(OpeningAProject, AContainerCostsLittleUntilItsPointsAreLoaded) {
   // What has not been looked at is read when it is.
   EXPECT_EQ(request(*data)->GetPointCount(), containers);
   EXPECT_EQ(data->getScan(ScanCount - 1).GetVoxel(Side * Side - 1).GetPointCount(MaxLevelCount), 1u);
+}
+
+// A request and a view look at every container of every scan, but want the points of none: the request's box lies
+// between the points, and the view sees nothing. The query opens the project again, so there are two of each scan.
+TEST_F(OpeningAProject, AContainerThatIsLookedAtCostsLittleUntilItsPointsAreLoaded) {
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+  GTEST_SKIP() << "a sanitizer holds freed memory for a while";
+#endif
+  constexpr int Side = 64, ScanCount = 50;
+  Cloud grid;
+  for (int x = 0; x < Side; ++x) {
+    for (int y = 0; y < Side; ++y) grid.add({x * 5.0, y * 5.0, 0});
+  }
+  grid.write(folder.write(L"grid.pzs", ""));
+  std::string scans;
+  for (int i = 0; i < ScanCount; ++i) scans += scanXml(std::to_string(i), "grid.pzs");
+  writeProject(path, scans);
+  const size_t containers = size_t{ScanCount} * Side * Side;
+
+  const Data data = new IPZData(path.c_str());
+  ASSERT_EQ(data->getScanCount(), ScanCount);
+  const double low[] = {1, 1, -1}, high[] = {4, 4, 1};
+  PZBoxSpatialFilter between(low, high);
+  PZUniformView blind(0, nullptr);
+  Query query;
+  const size_t growth = peakGrowthOf([&] {
+    EXPECT_EQ(request(*data, &between)->GetPointCount(), 0u);
+    query = data->createQuery();
+    query->AddView(&blind);
+    query->Update(true, 0, nullptr, true);
+  });
+  EXPECT_TRUE(query->IsViewComplete(&blind));
+  EXPECT_LE(growth / (2 * containers), 128u) << (growth >> 20) << " MiB";
+
+  // What has been looked at is read when it is wanted.
+  PZUniformView all(1, nullptr);
+  query->AddView(&all);
+  query->Update(true, 0, nullptr, true);
+  EXPECT_EQ(Fill(*query, &all).shown.size(), containers);
+  query->RemoveView(&all);
+  query->RemoveView(&blind);
 }
 
 }  // namespace

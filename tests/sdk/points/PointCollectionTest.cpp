@@ -266,8 +266,11 @@ TEST_F(PointCollection, ReusesSpaceButNotFromUnderAReader) {
 
   const ScanFile file(path);
   const ScanReader early(file);
+  std::vector<ContainerEntry> entries;
+  for (size_t index = 0; index < early.getDirectory().containers.size(); ++index)
+    entries.push_back(early.getEntry(index));
   for (int round = 0; round < 2; ++round) brightenAll();
-  for (const ContainerEntry& entry : early.getDirectory().containers) {
+  for (const ContainerEntry& entry : entries) {
     PointArray records;
     EXPECT_NO_THROW(early.readLevels(entry, -1, entry.lastLevel(), records));
   }

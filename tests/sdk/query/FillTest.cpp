@@ -148,8 +148,11 @@ TEST_F(HallView, AContainerThatIsWantedLittleOfIsReadOnceThroughTheHost) {
     ASSERT_TRUE(hostedQuery->IsViewComplete(&view));
     EXPECT_TRUE(samePositions(Fill(*hostedQuery, &view).shown, expected[level == 5])) << level;
     if (level == 3) {
-      // The directory is checked on opening, and read again when a view first looks at the scan.
-      EXPECT_LE(host.reads - readsBefore, containers + 3) << "one read of each, and of the header and the directory";
+      // The directory is checked on opening, and read again when a view first looks at the scan. Its entries, with the
+      // checksums of the levels, are read again a few at a time when the containers are first loaded.
+      const int entryReads = (containers + ScanReader::EntriesPerRead - 1) / ScanReader::EntriesPerRead;
+      EXPECT_LE(host.reads - readsBefore, containers + 3 + entryReads)
+          << "one read of each, of the header, the directory and the entries";
     }
   }
 }

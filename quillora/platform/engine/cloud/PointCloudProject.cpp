@@ -124,10 +124,10 @@ uint64_t PointCloudProject::freeLRUCache(uint64_t bytes) {
 
   std::vector<std::pair<uint64_t, VoxelContainer*>> unneeded;
   for (const auto& scan : scans_) {
-    if (!scan->areContainersMade()) continue;
-    for (VoxelContainer& container : scan->getVoxelContainerList()) {
-      if (container.getLoadedLevel() > container.getRequestedLevel())
-        unneeded.emplace_back(container.getLastUse(), &container);
+    for (int index = 0; scan->areContainersMade() && index < scan->getAmountOfVoxelContainers(); ++index) {
+      VoxelContainer* container = scan->findVoxelContainer(index);
+      if (container && container->getLoadedLevel() > container->getRequestedLevel())
+        unneeded.emplace_back(container->getLastUse(), container);
     }
   }
   std::ranges::sort(unneeded);

@@ -2,15 +2,20 @@
 #include <quillora/platform/engine/cloud/VoxelTreeRunTime.h>
 #include <quillora/platform/utility/Guard.h>
 
+#include <optional>
+
 namespace Kestrava::Quillora::SDK::Engine {
 
-VoxelContainer::VoxelContainer(VoxelTreeRunTime& scan, int index, const ContainerEntry& entry, PointCache& cache)
-    : scan_(scan),
-      index_(index),
-      bound_(entry.cube()),
-      cache_(cache),
-      entry_(entry),
-      points_(scan.isLidarData(), &cache.getHeap()) {}
+VoxelContainer::VoxelContainer(VoxelTreeRunTime& scan, int index, const ContainerSummary& summary, PointCache& cache)
+    : scan_(scan), index_(index), bound_(summary.cube()), cache_(cache), points_(scan.isLidarData(), &cache.getHeap()) {
+  entry_.origin = summary.origin;
+  entry_.tightMin = summary.tightMin;
+  entry_.tightMax = summary.tightMax;
+  entry_.offset = summary.offset;
+  entry_.edgeLog2 = summary.edgeLog2;
+  entry_.levelCount = summary.levelCount;
+  std::copy_n(summary.levelEnds, summary.levelCount, entry_.levelEnds.begin());
+}
 
 VoxelContainer::~VoxelContainer() { cache_.noteResize(points_.capacityBytes(), 0); }
 
@@ -36,7 +41,12 @@ bool VoxelContainer::loadLevel(int level) {
 
 void VoxelContainer::loadLevel(int level, const ScanReader& reader, int aheadLevel) {
   const std::scoped_lock lock(mutex_);
-  const ContainerEntry& entry = reader.getEntry(index_);
+  // The directory's entry is read only when this one may be out of date, which costs a read of the directory.
+  std::optional<ContainerEntry> read;
+  if (!isEntryRead_ || entryChecksum_ != reader.getDirectory().containers[index_].entryChecksum) {
+    read = reader.getEntry(index_);
+  }
+  const ContainerEntry& entry = read ? *read : entry_;
   const bool isWrittenBack = entry != entry_;
   const int heldLevel = isWrittenBack ? NoLevel : loadedLevel_.load();
   if (isWrittenBack) readLevel_ = NoLevel;
@@ -48,7 +58,11 @@ void VoxelContainer::loadLevel(int level, const ScanReader& reader, int aheadLev
     reader.readLevels(entry, heldLevel, level, points);
     adopt(std::move(points), level, entry.pointCount(heldLevel));
   }
-  entry_ = entry;
+  if (read) {
+    entry_ = *read;
+    isEntryRead_ = true;
+    entryChecksum_ = reader.getDirectory().containers[index_].entryChecksum;
+  }
 }
 
 void VoxelContainer::appendLevels(const ContainerEntry& entry, int level, int aheadLevel, const ScanReader& reader) {
@@ -98,6 +112,11 @@ VoxelContainer::LoadInfo VoxelContainer::getLoadInfo(int level) const {
 bool VoxelContainer::loadFromRawData(int level, int expectedLevel, std::span<const std::byte> bytes) {
   const std::scoped_lock lock(mutex_);
   if (level < 0 || expectedLevel != loadedLevel_ || bytes.size() != getLoadInfo(level).size) return false;
+  // The checksums are in the directory, and the bytes are those of the entry that `getLoadInfo` has seen.
+  if (!isEntryRead_) {
+    bool isUnchanged = false;
+    if (!guarded("loading a container", [&] { isUnchanged = readEntry(); }) || !isUnchanged) return false;
+  }
   level = std::min(level, entry_.lastLevel());
   if (level <= loadedLevel_) return true;
 
@@ -106,6 +125,19 @@ bool VoxelContainer::loadFromRawData(int level, int expectedLevel, std::span<con
   if (!areLevelsSound(entry_, loadedLevel_, level, points)) return false;
   adopt(std::move(points), level, points_.size());
   return true;
+}
+
+bool VoxelContainer::readEntry() {
+  const ScanReader reader(scan_.getFile());
+  const ContainerEntry entry = reader.getEntry(index_);
+  ContainerEntry numbers = entry;
+  numbers.levelChecksums = {};
+  numbers.segmentIdsChecksum = numbers.timeStampsChecksum = 0;
+  const bool isUnchanged = numbers == entry_;
+  entry_ = entry;
+  isEntryRead_ = true;
+  entryChecksum_ = reader.getDirectory().containers[index_].entryChecksum;
+  return isUnchanged;
 }
 
 size_t VoxelContainer::unloadAbove(int level) {

@@ -27,7 +27,7 @@ class VoxelContainer {
     uint32_t count = 0;
   };
 
-  VoxelContainer(VoxelTreeRunTime& scan, int index, const ContainerEntry& entry, PointCache& cache);
+  VoxelContainer(VoxelTreeRunTime& scan, int index, const ContainerSummary& summary, PointCache& cache);
   VoxelContainer(const VoxelContainer&) = delete;
   VoxelContainer& operator=(const VoxelContainer&) = delete;
   ~VoxelContainer();
@@ -87,6 +87,10 @@ class VoxelContainer {
   /// are sound, for a later call to take without reading.
   void keepReadAhead(const ContainerEntry& entry, int level, int aheadLevel);
 
+  /// Reads the entry of the directory, with its checksums, and tells whether its numbers are those that were known.
+  /// Throws `ScanFileError`. Hold the mutex.
+  bool readEntry();
+
   /// New records carry no marks: clears those of the records from `first` to the end.
   void clearMarksFrom(uint32_t first);
 
@@ -99,7 +103,13 @@ class VoxelContainer {
   PointCache& cache_;
 
   mutable PZMutex mutex_;
+
+  /// The entry of the loaded points. Until it has been read, it has the summary's numbers but no checksums.
   ContainerEntry entry_;
+  bool isEntryRead_ = false;
+
+  /// The summary's checksum of `entry_`, once read: while the reader's directory has the same, the entry stands.
+  uint64_t entryChecksum_ = 0;
   PointArray points_;
 
   /// The levels of `entry_` that the storage holds, checked and without marks: the loaded ones and those read ahead.

@@ -7,6 +7,7 @@ namespace Kestrava::Quillora::SDK::Engine {
 
 PZCode VoxelTreeRunTime::loadFromMedium(const std::wstring& path) {
   containers_.clear();
+  made_.reset();
   areContainersMade_ = false;
   try {
     // The file is opened again for every read, and the process may change its working folder in between.
@@ -26,19 +27,24 @@ PZCode VoxelTreeRunTime::loadFromMedium(const std::wstring& path) {
   return checkVersion(file_->getState());
 }
 
-std::deque<VoxelContainer>& VoxelTreeRunTime::getVoxelContainerList() {
-  if (areContainersMade_.load(std::memory_order_acquire) || !file_) return containers_;
+VoxelContainer& VoxelTreeRunTime::getVoxelContainer(int index) {
+  if (VoxelContainer* container = findVoxelContainer(index)) return *container;
+  const std::shared_ptr<const ScanDirectory> directory = file_->getDirectory();
+  return getVoxelContainer(index, directory->containers[index]);
+}
+
+VoxelContainer& VoxelTreeRunTime::getVoxelContainer(int index, const ContainerSummary& summary) {
+  if (VoxelContainer* container = findVoxelContainer(index)) return *container;
   const std::scoped_lock lock(makingMutex_);
   if (!areContainersMade_.load(std::memory_order_relaxed)) {
-    const std::shared_ptr<const ScanDirectory> directory = file_->getDirectory();
-    std::deque<VoxelContainer> made;
-    for (const ContainerEntry& entry : directory->containers) {
-      made.emplace_back(*this, static_cast<int>(made.size()), entry, state_.getPointCloudProject().getCache());
-    }
-    containers_.swap(made);
+    made_ = std::make_unique<std::atomic<VoxelContainer*>[]>(getAmountOfVoxelContainers());
     areContainersMade_.store(true, std::memory_order_release);
   }
-  return containers_;
+  std::atomic<VoxelContainer*>& slot = made_[index];
+  if (VoxelContainer* container = slot.load(std::memory_order_relaxed)) return *container;
+  VoxelContainer& container = containers_.emplace_back(*this, index, summary, state_.getPointCloudProject().getCache());
+  slot.store(&container, std::memory_order_release);
+  return container;
 }
 
 PointRules VoxelTreeRunTime::getRules() const {
@@ -88,7 +94,7 @@ std::wstring VoxelTreeRunTime::formatAmountPoints(uint64_t count) {
 }
 
 VoxelContainer* VoxelTreeRunTime::getVoxelContainerAt(int index) {
-  return index >= 0 && index < getAmountOfVoxelContainers() ? &getVoxelContainerList()[index] : nullptr;
+  return index >= 0 && index < getAmountOfVoxelContainers() ? &getVoxelContainer(index) : nullptr;
 }
 
 }  // namespace Kestrava::Quillora::SDK::Engine

@@ -52,15 +52,24 @@ class VoxelTreeRunTime final : public qoSceneNode {
     return file_ ? static_cast<int>(file_->getDescription().containerCount) : 0;
   }
 
-  /// A site may hold many scans that nothing ever looks at, so the containers are made when first asked for, from the
-  /// directory read again. That throws `ScanFileError` when the file can no longer be read.
-  std::deque<VoxelContainer>& getVoxelContainerList();
+  /// A site may hold many scans that nothing ever looks at, and a scan many containers that no view sees, so a
+  /// container is made when first asked for, from the directory's summaries, which are read again unless the file has
+  /// kept them. That throws `ScanFileError` when the file can no longer be read. `index` must be in range.
+  VoxelContainer& getVoxelContainer(int index);
+
+  /// The same, from a summary of this scan's directory that the caller holds, which spares reading it.
+  VoxelContainer& getVoxelContainer(int index, const ContainerSummary& summary);
+
+  /// Null for an index out of range; otherwise as `getVoxelContainer`.
+  VoxelContainer* getVoxelContainerAt(int index);
+
+  /// The container if it has been made, else null. It never reads. `index` must be in range.
+  VoxelContainer* findVoxelContainer(int index) const {
+    return areContainersMade() ? made_[index].load(std::memory_order_acquire) : nullptr;
+  }
 
   /// Until then, no container holds points.
   bool areContainersMade() const { return areContainersMade_.load(std::memory_order_acquire); }
-
-  /// Null for an index out of range. Makes the containers, as `getVoxelContainerList` does.
-  VoxelContainer* getVoxelContainerAt(int index);
 
  private:
   PZEngineState& state_;
@@ -68,6 +77,9 @@ class VoxelTreeRunTime final : public qoSceneNode {
   std::wstring id_;
   std::mutex makingMutex_;
   std::atomic<bool> areContainersMade_ = false;
+
+  /// One for each container, null until it is made; there once any container is made.
+  std::unique_ptr<std::atomic<VoxelContainer*>[]> made_;
   std::deque<VoxelContainer> containers_;
 };
 

@@ -51,7 +51,7 @@ class Request {
       if (share.sieve->keepsWhole(share.candidate)) {
         for (int i = 0; i < MaxLevelCount; ++i) share.passing[i] = entry.pointCount(std::min(i, level));
       } else {
-        share.sieve->read(reader, share.candidate, level, 0, scratch_);
+        share.sieve->read(reader, entry, share.candidate, level, 0, scratch_);
         share.passing = scratch_.getLevelEnds();
       }
       share.count = share.passing.back();
@@ -88,8 +88,8 @@ class Request {
   }
 
   void deliver(GenericPointCloudData& data, uint32_t attributes) {
-    forEachShare([&](const Share& share, const ScanReader& reader, const ContainerEntry&, int level) {
-      share.sieve->read(reader, share.candidate, level, attributes, scratch_);
+    forEachShare([&](const Share& share, const ScanReader& reader, const ContainerEntry& entry, int level) {
+      share.sieve->read(reader, entry, share.candidate, level, attributes, scratch_);
       data.append(scratch_, 0, share.count, share.sieve->getScan());
     });
   }

@@ -44,13 +44,13 @@ PZBox PointSieve::boxOfSegment() const {
 }
 
 uint32_t PointSieve::upperBound(const Candidate& candidate, double precision) const {
-  const ContainerEntry& entry = directory_->containers[candidate.container];
+  const ContainerSummary& entry = directory_->containers[candidate.container];
   return entry.pointCount(levelFor(entry, precision));
 }
 
-void PointSieve::read(const ScanReader& reader, const Candidate& candidate, int level, uint32_t attributes,
-                      ContainerScratch& scratch) const {
-  scratch.read(reader, reader.getEntry(candidate.container), level, attributes | (segment_ ? +ScanFlag::Segments : 0));
+void PointSieve::read(const ScanReader& reader, const ContainerEntry& entry, const Candidate& candidate, int level,
+                      uint32_t attributes, ContainerScratch& scratch) const {
+  scratch.read(reader, entry, level, attributes | (segment_ ? +ScanFlag::Segments : 0));
   if (segment_) {
     scratch.keepIf([&](const auto&, uint32_t index) { return scratch.getContent().segmentIds[index] == *segment_; });
   }

@@ -36,8 +36,14 @@ class PointSieve {
   const std::vector<Candidate>& getCandidates() const { return candidates_; }
 
   /// The level that gives a precision of so many metres in the host's frame; the last for 0 or less.
-  int levelFor(const ContainerEntry& entry, double precision) const { return entry.levelFor(precision / stretch_); }
-  double cellEdge(const ContainerEntry& entry, int level) const { return entry.cellEdge(level) * stretch_; }
+  template <class Entry>
+  int levelFor(const ContainerShape<Entry>& entry, double precision) const {
+    return entry.levelFor(precision / stretch_);
+  }
+  template <class Entry>
+  double cellEdge(const ContainerShape<Entry>& entry, int level) const {
+    return entry.cellEdge(level) * stretch_;
+  }
 
   /// From the directory alone: never less than `read` leaves.
   uint32_t upperBound(const Candidate& candidate, double precision) const;
@@ -47,9 +53,10 @@ class PointSieve {
     return !candidate.straddles && !candidate.needsRules && !attributeFilter_ && !segment_;
   }
 
-  /// Leaves in `scratch` the points up to `level` that pass, with the side arrays among `attributes`.
-  void read(const ScanReader& reader, const Candidate& candidate, int level, uint32_t attributes,
-            ContainerScratch& scratch) const;
+  /// Leaves in `scratch` the points up to `level` that pass, with the side arrays among `attributes`. `entry` is the
+  /// candidate's, as `reader` has read it.
+  void read(const ScanReader& reader, const ContainerEntry& entry, const Candidate& candidate, int level,
+            uint32_t attributes, ContainerScratch& scratch) const;
 
  private:
   APZSpatialFilter::FilterResult judge(const PZBox& box) const;

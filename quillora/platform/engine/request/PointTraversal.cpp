@@ -24,8 +24,8 @@ void PointTraversal::next(uint32_t maxPoints, double precision, GenericPointClou
     if (nextStop_ == stops_.size()) break;
     const auto& [sieve, candidate] = stops_[nextStop_++];
     if (std::exchange(open, sieve) != sieve) reader.emplace(sieve->getScan().getFile());
-    sieve->read(*reader, candidate, sieve->levelFor(reader->getEntry(candidate.container), precision), attributes_,
-                scratch_);
+    const ContainerEntry entry = reader->getEntry(candidate.container);
+    sieve->read(*reader, entry, candidate, sieve->levelFor(entry, precision), attributes_, scratch_);
     handedOut_ = 0;
   }
   data.finish();

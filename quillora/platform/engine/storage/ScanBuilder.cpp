@@ -199,7 +199,10 @@ class ScanWriter {
 
   void writeContainer(const Millimetres& origin, int edgeLog2, std::span<const KeyedPoint> sorted) {
     require(directory_.size() < MaxContainerCount, "the points are spread too thinly");
-    ContainerEntry entry{.origin = origin, .offset = end_, .edgeLog2 = edgeLog2};
+    ContainerEntry entry;
+    entry.origin = origin;
+    entry.offset = end_;
+    entry.edgeLog2 = edgeLog2;
     const std::vector<KeyedPoint> points = arrangeInLevels(sorted, entry);
 
     content_.points.resize(entry.pointCount());

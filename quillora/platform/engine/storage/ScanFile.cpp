@@ -76,15 +76,16 @@ bool isSound(const ContainerEntry& entry, const ScanDescription& description, ui
          liesInFile(entry.offset, description.sizeOf(entry), fileSize);
 }
 
-bool isSound(const ScanDirectory& directory, const ScanDescription& description, uint64_t fileSize) {
+bool isSound(const ScanState& state, const std::vector<ContainerEntry>& entries, const ScanDescription& description,
+             uint64_t fileSize) {
   uint64_t pointCount = 0;
-  for (const ContainerEntry& entry : directory.containers) {
+  for (const ContainerEntry& entry : entries) {
     if (!isSound(entry, description, fileSize)) return false;
     pointCount += entry.pointCount();
   }
   // Containers that overlap could otherwise make a small file ask for any amount of memory.
-  return pointCount == directory.state.pointCount && pointCount * description.recordSize() <= fileSize &&
-         checksumOf(directory.containers) == directory.state.directoryChecksum;
+  return pointCount == state.pointCount && pointCount * description.recordSize() <= fileSize &&
+         checksumOf(entries) == state.directoryChecksum;
 }
 
 void readOrThrow(const FileReader& file, const std::wstring& path, uint64_t offset, std::span<std::byte> target) {
@@ -92,7 +93,30 @@ void readOrThrow(const FileReader& file, const std::wstring& path, uint64_t offs
   throw ScanFileError(path, file.isOpen() ? "it cannot be read, or has been cut short" : sizeFault(file, path));
 }
 
+/// The entries at `first` as they lie in the file, with the pending one in its place.
+std::vector<ContainerEntry> readEntriesAt(const FileReader& file, const std::wstring& path,
+                                          const ScanDescription& description, const ScanState& state, size_t first,
+                                          size_t count) {
+  std::vector<ContainerEntry> entries(count);
+  readOrThrow(file, path, description.directoryOffset + first * sizeof(ContainerEntry),
+              std::as_writable_bytes(std::span(entries)));
+  if (state.pendingIndex >= first && state.pendingIndex - first < count)
+    entries[state.pendingIndex - first] = state.pending;
+  return entries;
+}
+
 }  // namespace
+
+ScanDirectory::ScanDirectory(const ScanState& state, std::span<const ContainerEntry> entries) : state(state) {
+  size_t endCount = 0;
+  for (const ContainerEntry& entry : entries) endCount += entry.levelCount;
+  levelEnds.reserve(endCount);
+  containers.reserve(entries.size());
+  for (const ContainerEntry& entry : entries) {
+    containers.emplace_back(entry, levelEnds.data(), static_cast<uint32_t>(levelEnds.size()));
+    levelEnds.insert(levelEnds.end(), entry.levelEnds.begin(), entry.levelEnds.begin() + entry.levelCount);
+  }
+}
 
 ScanFileError::ScanFileError(const std::wstring& path, const std::string& cause, PZCode code)
     : runtime_error(PZStringUtils::wstring2String(path) + ": " + cause), code_(code) {}
@@ -129,9 +153,7 @@ ScanFile::ScanFile(std::wstring path) : path_(std::move(path)) {
   if (version == PZCode::OkOlderScanFormat) {
     description_.flags &= ~(ScanFlag::Segments | ScanFlag::TimeStamps);
   }
-  refresh(file);
-  const std::scoped_lock lock(mutex_);
-  directory_.reset();
+  refresh(file, false);
 }
 
 std::shared_ptr<const ScanDirectory> ScanFile::getDirectory() const {
@@ -160,7 +182,7 @@ void ScanFile::refresh() const {
   refresh(file);
 }
 
-std::shared_ptr<const ScanDirectory> ScanFile::refresh(FileReader& file) const {
+std::shared_ptr<const ScanDirectory> ScanFile::refresh(FileReader& file, bool keep) const {
   for (int attempt = 0; attempt < ReadAttempts; ++attempt) {
     if (attempt > 0) file = FileReader(path_);
     file.announce();
@@ -171,17 +193,15 @@ std::shared_ptr<const ScanDirectory> ScanFile::refresh(FileReader& file) const {
     if (state.descriptionChecksum != descriptionChecksum_) throw ScanFileError(path_, "another scan has replaced it");
     if (auto known = knownDirectory(); known && known->state == state) return known;
 
-    auto directory = std::make_shared<ScanDirectory>();
-    directory->state = state;
-    directory->containers.resize(description_.containerCount);
-    readOrThrow(file, path_, description_.directoryOffset, std::as_writable_bytes(std::span(directory->containers)));
-    if (state.pendingIndex < description_.containerCount) directory->containers[state.pendingIndex] = state.pending;
-    if (!isSound(*directory, description_, file.size())) continue;
+    const std::vector<ContainerEntry> entries =
+        readEntriesAt(file, path_, description_, state, 0, description_.containerCount);
+    if (!isSound(state, entries, description_, file.size())) continue;
 
     double finest = INFINITY;
-    for (const ContainerEntry& entry : directory->containers) {
+    for (const ContainerEntry& entry : entries) {
       finest = std::min(finest, std::max(entry.cellEdge(entry.lastLevel()), Millimetre));
     }
+    auto directory = keep ? std::make_shared<const ScanDirectory>(state, entries) : nullptr;
     const std::scoped_lock lock(mutex_);
     state_ = state;
     finestCellEdge_ = finest;
@@ -192,6 +212,38 @@ std::shared_ptr<const ScanDirectory> ScanFile::refresh(FileReader& file) const {
 
 ScanReader::ScanReader(const ScanFile& scanFile)
     : scanFile_(scanFile), file_(scanFile.getPath()), directory_(scanFile.refresh(file_)) {}
+
+ContainerEntry ScanReader::getEntry(size_t container) const {
+  for (int attempt = 0; attempt < 2; ++attempt) {
+    if (container < windowFirst_ || container - windowFirst_ >= window_.size()) readWindow(container);
+    const ContainerEntry& entry = window_[container - windowFirst_];
+    if (entry.computeChecksum() == directory_->containers[container].entryChecksum) return entry;
+
+    // Between two write-backs the directory on disk holds an entry that only the newer state describes.
+    directory_ = scanFile_.refresh(file_);
+    window_.clear();
+  }
+  throw ScanFileError(scanFile_.getPath(), "its directory is damaged");
+}
+
+void ScanReader::readWindow(size_t container) const {
+  const size_t end = windowFirst_ + window_.size();
+  const bool follows = !window_.empty() && container >= end && container - end < window_.size();
+  const size_t first = follows ? end : container - container % EntriesPerRead;
+  const size_t count = follows ? std::min(2 * window_.size(), MaxEntriesPerRead) : EntriesPerRead;
+  window_ = readEntriesAt(file_, scanFile_.getPath(), getDescription(), directory_->state, first,
+                          std::min(count, directory_->containers.size() - first));
+  windowFirst_ = first;
+}
+
+std::vector<ContainerEntry> ScanReader::readEntries() const {
+  std::vector<ContainerEntry> entries =
+      readEntriesAt(file_, scanFile_.getPath(), getDescription(), directory_->state, 0, directory_->containers.size());
+  if (checksumOf(entries) != directory_->state.directoryChecksum) {
+    throw ScanFileError(scanFile_.getPath(), "its directory is damaged");
+  }
+  return entries;
+}
 
 void ScanReader::readLevels(const ContainerEntry& entry, int heldLevel, int level, PointArray& points,
                             int aheadLevel) const {

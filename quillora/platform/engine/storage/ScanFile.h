@@ -6,6 +6,7 @@
 
 #include <memory>
 #include <mutex>
+#include <span>
 #include <stdexcept>
 #include <vector>
 
@@ -21,15 +22,21 @@ class ScanFileError : public std::runtime_error {
   PZCode code_;
 };
 
-/// The containers of a scan file in one generation. A later generation has the same cubes and never more points, so
-/// an old directory still gives upper bounds.
+/// The containers of a scan file in one generation, as they are kept: by their summaries, whose level ends lie side by
+/// side. A later generation has the same cubes and never more points, so an old directory still gives upper bounds.
 struct ScanDirectory {
+  /// Of the entries as read, with the pending one in its place.
+  ScanDirectory(const ScanState& state, std::span<const ContainerEntry> entries);
+  ScanDirectory(const ScanDirectory&) = delete;
+  ScanDirectory& operator=(const ScanDirectory&) = delete;
+
   ScanState state;
-  std::vector<ContainerEntry> containers;
+  std::vector<uint32_t> levelEnds;
+  std::vector<ContainerSummary> containers;
 };
 
 /// What is known of a scan file while it is closed. Safe from any thread. A scan of a large site may never be looked
-/// at, so the directory is checked on opening but kept only once something asks for it.
+/// at, so the directory is checked on opening but kept only once something asks for it, and then as summaries.
 class ScanFile {
  public:
   /// Reads and checks the header and the directory, but no point. Throws `ScanFileError`.
@@ -61,8 +68,9 @@ class ScanFile {
  private:
   friend class ScanReader;
 
-  /// The current directory, which is read again only when the generation has changed.
-  std::shared_ptr<const ScanDirectory> refresh(FileReader& file) const;
+  /// The current directory, which is read again only when the generation has changed. Without `keep`, it is checked,
+  /// and the state and what depends on it are noted, but the directory is neither kept nor returned.
+  std::shared_ptr<const ScanDirectory> refresh(FileReader& file, bool keep = true) const;
 
   /// What the last refresh read, if anything has asked for it since opening.
   std::shared_ptr<const ScanDirectory> knownDirectory() const;
@@ -82,13 +90,26 @@ class ScanFile {
 };
 
 /// Keeps a scan file open while it is being read. All that it reads is verified; every failure throws `ScanFileError`.
+/// One thread at a time.
 class ScanReader {
  public:
+  /// Entries are read again at least this many at a time, which spares a read for each container where a view loads
+  /// many. Where the reads follow each other, each reads twice as many as the last, up to `MaxEntriesPerRead`.
+  static constexpr size_t EntriesPerRead = 32;
+  static constexpr size_t MaxEntriesPerRead = 4096;
+
   explicit ScanReader(const ScanFile& scanFile);
 
   const ScanDescription& getDescription() const { return scanFile_.getDescription(); }
+  /// Newer than when the reader was made, if `getEntry` has found a container written back since.
   const ScanDirectory& getDirectory() const { return *directory_; }
-  const ContainerEntry& getEntry(size_t container) const { return directory_->containers[container]; }
+
+  /// Read from the directory on disk, a few entries at a time, and checked against the summary. Where another writer
+  /// has written the container back meanwhile, the directory is read again, and the entry is the new one.
+  ContainerEntry getEntry(size_t container) const;
+
+  /// All of them, as `getDirectory` has them, checked against the directory's checksum.
+  std::vector<ContainerEntry> readEntries() const;
 
   /// Makes `points`, which holds the levels up to `heldLevel` (-1 for none), hold those up to `level`. The same read
   /// fetches the levels up to `aheadLevel` as well, when that is higher: they lie unchecked in the storage past the end
@@ -107,9 +128,15 @@ class ScanReader {
   template <class Record>
   void readChecked(uint64_t offset, size_t count, uint64_t checksum, std::vector<Record>& records) const;
 
+  /// Reads the entries around `container` into the window.
+  void readWindow(size_t container) const;
+
   const ScanFile& scanFile_;
-  FileReader file_;
-  std::shared_ptr<const ScanDirectory> directory_;
+  /// Opened again when the directory is.
+  mutable FileReader file_;
+  mutable std::shared_ptr<const ScanDirectory> directory_;
+  mutable std::vector<ContainerEntry> window_;
+  mutable size_t windowFirst_ = 0;
 };
 
 /// Whether the levels above `heldLevel`, up to `level`, are in `points` as the entry says they should be.

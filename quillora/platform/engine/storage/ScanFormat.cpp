@@ -2,16 +2,7 @@
 
 namespace Kestrava::Quillora::SDK::Engine {
 
-PZBox ContainerEntry::tightBox() const {
-  if (pointCount() == 0) return {};
-  return {corner() + PZVector3d(tightMin) * Millimetre, corner() + PZVector3d(tightMax) * Millimetre};
-}
-
-int ContainerEntry::levelFor(double edge) const {
-  int level = 0;
-  while (level < lastLevel() && !(cellEdge(level) <= edge)) ++level;
-  return level;
-}
+uint64_t ContainerEntry::computeChecksum() const { return checksumOf(std::as_bytes(std::span(this, 1))); }
 
 uint64_t ScanState::computeChecksum() const {
   return checksumOf(std::as_bytes(std::span(this, 1)).first(offsetof(ScanState, checksum)));

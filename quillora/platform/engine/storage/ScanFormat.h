@@ -51,8 +51,41 @@ struct ScanFlag {
 /// Cumulative: entry l counts the points of levels 0 to l.
 using LevelEnds = std::array<uint32_t, MaxLevelCount>;
 
+/// What a container's cube, box and levels tell, for anything that holds `origin`, `tightMin`, `tightMax`, `edgeLog2`,
+/// `levelCount` and `levelEnds`.
+template <class Self>
+struct ContainerShape {
+  int lastLevel() const { return self().levelCount - 1; }
+
+  /// The points of levels 0 to `level`: none for a negative level, all for one past the last.
+  uint32_t pointCount(int level = MaxLevelCount) const {
+    return level < 0 ? 0 : self().levelEnds[std::min(level, lastLevel())];
+  }
+
+  /// These are in metres, in the scan's frame.
+  double cellEdge(int level) const { return std::ldexp(Millimetre, self().edgeLog2 - level); }
+  PZVector3d corner() const { return PZVector3d(self().origin) * Millimetre; }
+  PZBox cube() const { return {corner(), corner() + PZVector3d(1, 1, 1) * cellEdge(0)}; }
+  PZBox tightBox() const {
+    if (pointCount() == 0) return {};
+    return {corner() + PZVector3d(self().tightMin) * Millimetre, corner() + PZVector3d(self().tightMax) * Millimetre};
+  }
+
+  /// The coarsest level whose cells are at most `edge` metres wide, or else the last.
+  int levelFor(double edge) const {
+    int level = 0;
+    while (level < lastLevel() && !(cellEdge(level) <= edge)) ++level;
+    return level;
+  }
+
+  bool operator==(const ContainerShape&) const = default;
+
+ private:
+  const Self& self() const { return static_cast<const Self&>(*this); }
+};
+
 /// What the directory says of one container. Its records lie at `offset`, then its segment ids, then its time stamps.
-struct ContainerEntry {
+struct ContainerEntry : ContainerShape<ContainerEntry> {
   /// The cube's minimum corner, in millimetres.
   PZVector3T<int64_t> origin;
 
@@ -67,23 +100,32 @@ struct ContainerEntry {
   uint64_t segmentIdsChecksum = 0;
   uint64_t timeStampsChecksum = 0;
 
-  int lastLevel() const { return levelCount - 1; }
-
-  /// The points of levels 0 to `level`: none for a negative level, all for one past the last.
-  uint32_t pointCount(int level = MaxLevelCount) const {
-    return level < 0 ? 0 : levelEnds[std::min(level, lastLevel())];
-  }
-
-  /// These are in metres, in the scan's frame.
-  double cellEdge(int level) const { return std::ldexp(Millimetre, edgeLog2 - level); }
-  PZVector3d corner() const { return PZVector3d(origin) * Millimetre; }
-  PZBox cube() const { return {corner(), corner() + PZVector3d(1, 1, 1) * cellEdge(0)}; }
-  PZBox tightBox() const;
-
-  /// The coarsest level whose cells are at most `edge` metres wide, or else the last.
-  int levelFor(double edge) const;
-
+  uint64_t computeChecksum() const;
   bool operator==(const ContainerEntry&) const = default;
+};
+
+/// What is kept of a container while its points are not loaded: what culling and the choice of a level need. Its
+/// checksums stay in the directory on disk, and the entry is read again, and checked against `entryChecksum`, when its
+/// levels are read.
+struct ContainerSummary : ContainerShape<ContainerSummary> {
+  /// The level ends are `pool`'s from `firstEnd`, which must outlive the summary.
+  ContainerSummary(const ContainerEntry& entry, const uint32_t* pool, uint32_t firstEnd)
+      : origin(entry.origin),
+        tightMin(entry.tightMin),
+        tightMax(entry.tightMax),
+        offset(entry.offset),
+        entryChecksum(entry.computeChecksum()),
+        levelEnds(pool + firstEnd),
+        edgeLog2(static_cast<int8_t>(entry.edgeLog2)),
+        levelCount(static_cast<int8_t>(entry.levelCount)) {}
+
+  PZVector3T<int64_t> origin;
+  PZVector3T<uint32_t> tightMin, tightMax;
+  uint64_t offset;
+  uint64_t entryChecksum;
+  const uint32_t* levelEnds;
+  int8_t edgeLog2;
+  int8_t levelCount;
 };
 
 struct SegmentEntry {
@@ -174,7 +216,8 @@ struct OctreeFileHeader {
   void seal();
 };
 
-static_assert(sizeof(ContainerEntry) == 320 && sizeof(SegmentEntry) == 56 && sizeof(ScanState) == 512);
+static_assert(sizeof(ContainerEntry) == 320 && sizeof(ContainerSummary) == 80 && sizeof(SegmentEntry) == 56 &&
+              sizeof(ScanState) == 512);
 static_assert(offsetof(OctreeFileHeader, padding) == ScanHeaderSize && sizeof(OctreeFileHeader) == ScanHeaderSize + 3);
 
 /// What the first 16 bytes say: one of the two success codes, or why this library does not read the file.

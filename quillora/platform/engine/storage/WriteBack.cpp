@@ -56,12 +56,12 @@ void applyRemovals(const std::vector<bool>& removed, ContainerContent& content, 
 }
 
 /// The first place for `size` bytes that nothing in this generation uses. It may reach past the end of the file.
-uint64_t findFreeSpace(const ScanDescription& description, const ScanDirectory& directory, uint64_t size) {
+uint64_t findFreeSpace(const ScanDescription& description, const std::vector<ContainerEntry>& entries, uint64_t size) {
   std::vector<std::pair<uint64_t, uint64_t>> used{
       {description.directoryOffset, description.containerCount * sizeof(ContainerEntry)},
       {description.segmentsOffset, description.segmentCount * sizeof(SegmentEntry)},
       {description.previewOffset, description.previewSize}};
-  for (const ContainerEntry& entry : directory.containers) used.emplace_back(entry.offset, description.sizeOf(entry));
+  for (const ContainerEntry& entry : entries) used.emplace_back(entry.offset, description.sizeOf(entry));
   std::ranges::sort(used);
 
   uint64_t free = sizeof(OctreeFileHeader);
@@ -81,11 +81,12 @@ class ContainerWriter {
             "it cannot be opened for writing: it may be gone or read-only, or be read through the "
             "host's file protocol, which cannot write");
     const ScanReader reader(scanFile);
-    directory_ = reader.getDirectory();
+    state_ = reader.getDirectory().state;
+    entries_ = reader.readEntries();
     ScanState stored;
-    require(file_.read(0, &stored, sizeof stored) && stored == directory_.state, "another file has replaced it");
+    require(file_.read(0, &stored, sizeof stored) && stored == state_, "another file has replaced it");
 
-    entry_ = reader.getEntry(container);
+    entry_ = entries_.at(container);
     content_.points.reset(description_.has(ScanFlag::Lidar));
     reader.readLevels(entry_, -1, entry_.lastLevel(), content_.points);
     if (description_.has(ScanFlag::Segments)) reader.readSegmentIds(entry_, content_.segmentIds);
@@ -94,7 +95,7 @@ class ContainerWriter {
 
   void write(const ContainerEdit& edit) {
     require(entry_.pointCount() == edit.pointCount, "someone else has removed points that were being edited");
-    ScanState state = directory_.state;
+    ScanState state = state_;
     state.addedFlags |= applyChanges(edit, content_.points) & ~description_.flags;
     if (!edit.removed.empty()) applyRemovals(edit.removed, content_, entry_);
     content_.describeIn(entry_);
@@ -112,14 +113,14 @@ class ContainerWriter {
 
     // A reader may be working from an older generation, whose containers lie in what is free space now.
     const uint64_t oldSize = file_.size();
-    entry_.offset = file_.hasReaders() ? oldSize : findFreeSpace(description_, directory_, description_.sizeOf(entry_));
+    entry_.offset = file_.hasReaders() ? oldSize : findFreeSpace(description_, entries_, description_.sizeOf(entry_));
     uint64_t end = entry_.offset;
     content_.write([&](std::span<const std::byte> bytes) {
       file_.write(std::exchange(end, end + bytes.size()), bytes.data(), bytes.size());
     });
 
     // The state has room for one entry, so the previous one moves into the directory while it still overrides it.
-    if (const ScanState& state = directory_.state; state.pendingIndex < description_.containerCount) {
+    if (const ScanState& state = state_; state.pendingIndex < description_.containerCount) {
       file_.write(description_.directoryOffset + state.pendingIndex * sizeof entry_, &state.pending, sizeof entry_);
     }
     const bool isWritten = file_.sync();
@@ -128,11 +129,11 @@ class ContainerWriter {
   }
 
   void publish(ScanState state) {
-    directory_.containers[container_] = entry_;
+    entries_[container_] = entry_;
     ++state.generation;
     state.pendingIndex = container_;
     state.pending = entry_;
-    state.directoryChecksum = checksumOf(directory_.containers);
+    state.directoryChecksum = checksumOf(entries_);
     state.checksum = state.computeChecksum();
     file_.write(0, &state, sizeof state);
     require(file_.sync(), "it cannot be written: the disk may be full");
@@ -146,7 +147,8 @@ class ContainerWriter {
   const ScanDescription& description_;
   const uint32_t container_;
   FileEditor file_;
-  ScanDirectory directory_;
+  ScanState state_;
+  std::vector<ContainerEntry> entries_;
   ContainerEntry entry_;
   ContainerContent content_;
 };

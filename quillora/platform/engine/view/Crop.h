@@ -15,7 +15,7 @@ class ScanCrop {
 
   VoxelTreeRunTime& getScan() const { return scan_; }
   const PZTransform& getTransform() const { return transform_; }
-  const ContainerEntry& getEntry(int container) const { return directory_->containers[container]; }
+  const ContainerSummary& getEntry(int container) const { return directory_->containers[container]; }
 
   /// Whether any container may be shown. The directory of a scan that shows nothing is not read.
   bool showsAny() const { return directory_ != nullptr; }

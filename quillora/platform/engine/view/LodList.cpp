@@ -27,11 +27,11 @@ void LodList::cull(int scanIndex, std::span<const qoView* const> views, IOcclude
   };
 
   std::vector<ViewRecord> records(views.size());
-  for (VoxelContainer& container : scan.getScan().getVoxelContainerList()) {
-    if (scan.getCoverage(container.getIndex()) == Coverage::None) continue;
-    const ContainerEntry& entry = scan.getEntry(container.getIndex());
+  for (int index = 0; index < scan.getScan().getAmountOfVoxelContainers(); ++index) {
+    if (scan.getCoverage(index) == Coverage::None) continue;
+    const ContainerSummary& entry = scan.getEntry(index);
     const PZBox box = entry.tightBox().getTransformed(transform);
-    const PZVector3d center = transform * container.getBound().getCenter();
+    const PZVector3d center = transform * entry.cube().getCenter();
     const double radius = entry.cellEdge(0) * stretch * std::numbers::sqrt3 / 2;
 
     // The box of the points decides what is seen, and the cube, whose size the levels divide, how finely. A level may
@@ -39,10 +39,12 @@ void LodList::cull(int scanIndex, std::span<const qoView* const> views, IOcclude
     bool isSeen = false;
     for (size_t view = 0; view < views.size(); ++view) {
       const bool sees = views[view]->CalcLOD(box) > 0 && !isOccluded(*views[view], box);
-      records[view].level = sees ? std::clamp(views[view]->CalcLOD(center, radius), 1, std::max(entry.edgeLog2, 1)) : 0;
+      records[view].level =
+          sees ? std::clamp(views[view]->CalcLOD(center, radius), 1, std::max<int>(entry.edgeLog2, 1)) : 0;
       isSeen = isSeen || sees;
     }
-    if (isSeen) entries_.push_back({scanIndex, &container, &entry, records});
+    // Only a container that is seen is made, since one that is made costs what its points will need.
+    if (isSeen) entries_.push_back({scanIndex, &scan.getScan().getVoxelContainer(index, entry), &entry, records});
   }
 }
 

@@ -22,7 +22,7 @@ struct ScanContainerID {
   VoxelContainer* container;
 
   /// As the cull saw it.
-  const ContainerEntry* entry;
+  const ContainerSummary* entry;
 
   /// One for each view.
   std::vector<ViewRecord> records;

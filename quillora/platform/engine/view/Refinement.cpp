@@ -83,11 +83,12 @@ Refinement::Refinement(const LodList& list, PointCloudProject& project) : list_(
   auto next = list.getEntries().begin();
   for (VoxelTreeRunTime* scan : project.getAllScans()) {
     // A view that saw a container has made those of its scan.
-    if (!scan->areContainersMade()) continue;
-    for (VoxelContainer& container : scan->getVoxelContainerList()) {
-      const bool isSeen = next != list.getEntries().end() && next->container == &container;
-      container.setRequestedLevel(isSeen ? next++->getFinestLevel() : VoxelContainer::NoLevel);
-      if (isSeen) container.touch();
+    for (int index = 0; scan->areContainersMade() && index < scan->getAmountOfVoxelContainers(); ++index) {
+      VoxelContainer* container = scan->findVoxelContainer(index);
+      if (!container) continue;
+      const bool isSeen = next != list.getEntries().end() && next->container == container;
+      container->setRequestedLevel(isSeen ? next++->getFinestLevel() : VoxelContainer::NoLevel);
+      if (isSeen) container->touch();
     }
   }
 
