@@ -16,11 +16,12 @@ PZCode addScan(PZEngineState& state, ProjectDocument& document, size_t index) {
   VoxelTreeNode& record = document.voxelTrees[index];
   if (!record.fileFound || !Filesystem::exists(record.path)) return PZCode::ScanFilesMissing;
   auto scan = std::make_unique<VoxelTreeRunTime>(&state);
+  // Without an id of its own, the record leaves the scan the id of its file.
+  const bool hasOwnId = !record.scanId.empty();
   const PZCode code = scan->onLoad(record);
   if (!succeeded(code)) return code;
   const VoxelTreeRunTime& added = *state.getPointCloudProject().addScan(std::move(scan));
-  // Without an id of its own, the record leaves the scan the id of its file.
-  if (!record.scanId.empty()) document.handOverScanId(index, added);
+  if (hasOwnId) document.handOverScanId(index, added);
   return code;
 }
 

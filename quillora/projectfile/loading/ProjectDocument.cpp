@@ -68,7 +68,7 @@ const VoxelTreeRunTime* ProjectDocument::getLoadedScan(size_t index) const {
 
 void ProjectDocument::handOverScanId(size_t index, const VoxelTreeRunTime& scan) {
   std::wstring& id = voxelTrees.at(index).scanId;
-  if (id != scan.getId()) throw std::logic_error("a scan took over the id of a record that is not its own");
+  if (!id.empty() && id != scan.getId()) throw std::logic_error("a scan took over the id of a record not its own");
   if (loadedScans_.size() <= index) loadedScans_.resize(index + 1);
   loadedScans_[index] = &scan;
   std::wstring().swap(id);

@@ -47,8 +47,9 @@ class ProjectDocument {
   /// The scan that loaded from `voxelTrees[index]` and holds its id, or null.
   const VoxelTreeRunTime* getLoadedScan(size_t index) const;
 
-  /// Frees the id of `voxelTrees[index]`, which `scan` loaded from and holds the same id as: an id may be long, and
-  /// there may be many. The model owns `scan`, and keeps it as long as this document.
+  /// Has the id of `voxelTrees[index]` read from `scan`, which loaded from it and took its id over, and frees what is
+  /// left of the record's: an id may be long, and there may be many. The model owns `scan`, and keeps it as long as
+  /// this document.
   void handOverScanId(size_t index, const VoxelTreeRunTime& scan);
 
   /// Reads the list of scans, of which the first with each id counts. It stores none when one is refused.

@@ -57,7 +57,7 @@ PZCode VoxelTreeRunTime::onLoad(VoxelTreeNode& record) {
   const PZCode code = loadFromMedium(record.path);
   if (!succeeded(code)) return code;
 
-  if (!record.scanId.empty()) id_ = record.scanId;
+  if (!record.scanId.empty()) id_ = std::move(record.scanId);
   setNodeName(std::move(record.nodeName));
   setGroupName(std::move(record.group));
   setNodeColor(record.color);

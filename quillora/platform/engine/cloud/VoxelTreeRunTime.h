@@ -24,7 +24,7 @@ class VoxelTreeRunTime final : public qoSceneNode {
   PZCode loadFromMedium(const std::wstring& path);
 
   /// The same for a scan of a project, whose id, name, looks and placement win over the file's. A placement that cannot
-  /// be inverted does not. The name and the group are moved out of the record, which keeps the rest.
+  /// be inverted does not. The id, the name and the group are moved out of the record, which keeps the rest.
   PZCode onLoad(VoxelTreeNode& record);
 
   /// Loads a file and describes it as a project would. After a failure `record` is as it was.
