@@ -21,6 +21,20 @@ class OpeningAProject : public ProjectTest {
     for (const std::string& id : ids) xml += scanXml(id, id + ".pzs");
     return xml;
   }
+
+  /// A site whose scans hold a grid of containers each: the points lie further apart than a container is wide, so that
+  /// each has one of its own.
+  static constexpr int GridSide = 64, GridScanCount = 50;
+  void writeSiteOfGrids() {
+    Cloud grid;
+    for (int x = 0; x < GridSide; ++x) {
+      for (int y = 0; y < GridSide; ++y) grid.add({x * 5.0, y * 5.0, 0});
+    }
+    grid.write(folder.write(L"grid.pzs", ""));
+    std::string scans;
+    for (int i = 0; i < GridScanCount; ++i) scans += scanXml(std::to_string(i), "grid.pzs");
+    writeProject(path, scans);
+  }
 };
 
 /// Gives the same answer about every scan.
@@ -194,16 +208,8 @@ TEST_F(OpeningAProject, AContainerCostsLittleUntilItsPointsAreLoaded) {
 #if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
   GTEST_SKIP() << "a sanitizer holds freed memory for a while";
 #endif
-  // The points lie further apart than a container is wide, so that each has one of its own.
-  constexpr int Side = 64, ScanCount = 50;
-  Cloud grid;
-  for (int x = 0; x < Side; ++x) {
-    for (int y = 0; y < Side; ++y) grid.add({x * 5.0, y * 5.0, 0});
-  }
-  grid.write(folder.write(L"grid.pzs", ""));
-  std::string scans;
-  for (int i = 0; i < ScanCount; ++i) scans += scanXml(std::to_string(i), "grid.pzs");
-  writeProject(path, scans);
+  constexpr int Side = GridSide, ScanCount = GridScanCount;
+  writeSiteOfGrids();
 
   Data data;
   const size_t growth = peakGrowthOf([&] { data = new IPZData(path.c_str()); });
@@ -223,15 +229,8 @@ TEST_F(OpeningAProject, AContainerThatIsLookedAtCostsLittleUntilItsPointsAreLoad
 #if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
   GTEST_SKIP() << "a sanitizer holds freed memory for a while";
 #endif
-  constexpr int Side = 64, ScanCount = 50;
-  Cloud grid;
-  for (int x = 0; x < Side; ++x) {
-    for (int y = 0; y < Side; ++y) grid.add({x * 5.0, y * 5.0, 0});
-  }
-  grid.write(folder.write(L"grid.pzs", ""));
-  std::string scans;
-  for (int i = 0; i < ScanCount; ++i) scans += scanXml(std::to_string(i), "grid.pzs");
-  writeProject(path, scans);
+  constexpr int Side = GridSide, ScanCount = GridScanCount;
+  writeSiteOfGrids();
   const size_t containers = size_t{ScanCount} * Side * Side;
 
   const Data data = new IPZData(path.c_str());
