@@ -124,7 +124,8 @@ bool readWhole(Get get, std::string& value) {
 bool copyAttributes(const std::string& path, int file, std::string& failure) {
   std::string names;
   if (!readWhole([&](char* to, size_t size) { return llistxattr(path.c_str(), to, size); }, names)) {
-    if (errno == ENOTSUP) return true;
+    // An old file that is gone meanwhile has nothing left to keep.
+    if (errno == ENOTSUP || errno == ENOENT) return true;
     failure = "the extended attributes of " + path + " cannot be read: " + messageOf(errno);
     return false;
   }
