@@ -154,7 +154,26 @@ if [[ $(id -u) == 0 ]]; then
   fails 1 quillora-import line.xyz shared/planted.pzs
   [[ $(cat victim) == "the victim's" ]]
   grep -q 'planted.pzs is a link' quillora/quillora.log
+
+  # Nor is another user's file replaced where only the group folder would allow it.
+  mkdir -m 2775 group
+  chgrp 65534 group
+  echo "the owner's" >group/theirs.pzs
+  chown 65534:65534 group/theirs.pzs
+  chmod 755 "$work"
+  setpriv --reuid=65533 --regid=65534 --clear-groups env TMPDIR="$work/group" XDG_STATE_HOME="$work/group" \
+    quillora-import line.xyz group/theirs.pzs 2>complaint && false
+  grep -qF 'group/theirs.pzs may not be written by this user' group/quillora/quillora.log
+  [[ $(cat group/theirs.pzs) == "the owner's" && $(stat -c %u group/theirs.pzs) == 65534 ]]
 fi
+
+# A loop of links is refused as the kernel refuses it.
+ln -s loop2.pzs loop1.pzs
+ln -s loop1.pzs loop2.pzs
+fails 1 quillora-import line.xyz loop1.pzs
+grep -qF 'loop1.pzs leads through a loop of links, or through more than 40: Too many levels of symbolic links' \
+  quillora/quillora.log
+[[ -L loop1.pzs && -L loop2.pzs ]]
 
 quillora-make-demo site 2000
 quillora-inspect site/hall.pzp >out

@@ -1,20 +1,25 @@
 #include <quillora/platform/utility/File.h>
 #include <quillora/platform/utility/Filesystem.h>
 #include <quillora/platform/utility/Guard.h>
+#include <quillora/platform/utility/PZLog.h>
 #include <quillora/platform/utility/PZStringUtils.h>
 
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <random>
+#include <vector>
 
 namespace Kestrava::Brimvale::Utility {
 namespace {
@@ -40,7 +45,8 @@ unsigned currentUmask() {
   for (std::string line; std::getline(status, line);) {
     if (line.starts_with("Umask:")) return std::strtoul(line.c_str() + 6, nullptr, 8) & 0777;
   }
-  return 022;
+  // Without /proc the umask cannot be told, and a file that others may read cannot be made private again.
+  return 077;
 }
 
 /// After `open` with `O_TMPFILE` failed: whether the file system makes no unnamed files, where a named draft must do.
@@ -64,14 +70,20 @@ bool isFollowed(const std::string& folder, uid_t owner) {
 /// Resolves the links that `path` ends in, as far as they lead to a file, into the path that is to be replaced. A link
 /// that leads nowhere is replaced itself. False, with the cause, when a link must not be followed.
 bool followLinks(std::string& path, std::string& failure) {
+  // As many as the kernel follows.
   constexpr int MaxLinks = 40;
   std::string at = path;
-  for (int link = 0; link < MaxLinks; ++link) {
+  for (int link = 0;; ++link) {
     struct stat status {};
     if (lstat(at.c_str(), &status) != 0) return true;
     if (!S_ISLNK(status.st_mode)) {
       path = at;
       return true;
+    }
+    if (link == MaxLinks) {
+      failure = path + " leads through a loop of links, or through more than " + std::to_string(MaxLinks) + ": " +
+                std::generic_category().message(ELOOP);
+      return false;
     }
     const std::filesystem::path folder = std::filesystem::path(at).parent_path();
     const std::string folderText = folder.empty() ? "." : folder.native();
@@ -84,7 +96,99 @@ bool followLinks(std::string& path, std::string& failure) {
     if (error) return true;
     at = target.is_absolute() ? target.native() : (folder / target).native();
   }
+}
+
+std::string messageOf(int error) { return std::generic_category().message(error); }
+
+constexpr const char* AccessList = "system.posix_acl_access";
+constexpr const char* DefaultAccessList = "system.posix_acl_default";
+
+/// Calls `get` as `getxattr` or `listxattr` are called, first for the size and then for the bytes, until they fit.
+template <class Get>
+bool readWhole(Get get, std::string& value) {
+  for (;;) {
+    const ssize_t size = get(nullptr, 0);
+    if (size < 0) return false;
+    value.resize(size);
+    const ssize_t read = get(value.data(), value.size());
+    if (read >= 0) {
+      value.resize(read);
+      return true;
+    }
+    if (errno != ERANGE) return false;
+  }
+}
+
+/// Gives `file` the extended attributes of the file at `path`, a link not followed, access lists among them. Those of
+/// the security modules are theirs to set: they label each new file themselves.
+bool copyAttributes(const std::string& path, int file, std::string& failure) {
+  std::string names;
+  if (!readWhole([&](char* to, size_t size) { return llistxattr(path.c_str(), to, size); }, names)) {
+    // An old file that is gone meanwhile has nothing left to keep.
+    if (errno == ENOTSUP || errno == ENOENT) return true;
+    failure = "the extended attributes of " + path + " cannot be read: " + messageOf(errno);
+    return false;
+  }
+  for (size_t at = 0; at < names.size(); at = names.find('\0', at) + 1) {
+    const std::string name = names.c_str() + at;
+    if (name.starts_with("security.")) continue;
+    std::string value;
+    if (!readWhole([&](char* to, size_t size) { return lgetxattr(path.c_str(), name.c_str(), to, size); }, value) ||
+        fsetxattr(file, name.c_str(), value.data(), value.size(), 0) != 0) {
+      failure = "its extended attribute " + name + " cannot be kept: " + messageOf(errno);
+      return false;
+    }
+  }
   return true;
+}
+
+/// Makes the default access list of a folder, as the kernel stores it, into the access list that `open` gives a new
+/// file of `mode` there, and `mode` into the mode that goes with it. The umask plays no part then. False when the list
+/// is not one.
+bool inheritAccessList(std::string& list, unsigned& mode) {
+  struct Entry {
+    uint16_t tag;
+    uint16_t permissions;
+    uint32_t id;
+  };
+  enum : uint16_t { Owner = 0x01, Group = 0x04, Mask = 0x10, Others = 0x20 };
+  constexpr size_t HeaderSize = 4;
+  if (list.size() < HeaderSize || (list.size() - HeaderSize) % sizeof(Entry) != 0) return false;
+  std::vector<Entry> entries((list.size() - HeaderSize) / sizeof(Entry));
+  std::memcpy(entries.data(), list.data() + HeaderSize, list.size() - HeaderSize);
+  Entry* group = nullptr;
+  Entry* mask = nullptr;
+  for (Entry& entry : entries) {
+    if (entry.tag == Owner) {
+      entry.permissions &= (mode >> 6) & 7;
+      mode &= (entry.permissions << 6) | ~0700u;
+    } else if (entry.tag == Others) {
+      entry.permissions &= mode & 7;
+      mode &= entry.permissions | ~07u;
+    } else if (entry.tag == Group) {
+      group = &entry;
+    } else if (entry.tag == Mask) {
+      mask = &entry;
+    }
+  }
+  // The mask, where there is one, stands in the place of the group's permissions.
+  if (Entry* const groupBits = mask ? mask : group) {
+    groupBits->permissions &= (mode >> 3) & 7;
+    mode &= (groupBits->permissions << 3) | ~070u;
+  }
+  std::memcpy(list.data() + HeaderSize, entries.data(), list.size() - HeaderSize);
+  return true;
+}
+
+/// What is left this long unchanged is no live writer's, even one that takes no locks or whose locks other clients of
+/// a network file system do not see.
+constexpr auto AbandonedAfter = std::chrono::minutes(15);
+
+bool isOfAbandonedKind(const struct stat& status, bool isFolder) {
+  const bool isOfKind = isFolder ? S_ISDIR(status.st_mode) && (status.st_mode & 07777) == 0700
+                                 : S_ISREG(status.st_mode) && status.st_nlink == 1;
+  const auto changed = std::chrono::system_clock::time_point(std::chrono::seconds(status.st_mtim.tv_sec));
+  return isOfKind && status.st_uid == geteuid() && std::chrono::system_clock::now() - changed >= AbandonedAfter;
 }
 
 /// Repeats `pread` or `pwrite` until all bytes have moved.
@@ -127,6 +231,17 @@ bool FileDescriptor::tryLockForWriting() const {
   return fcntl(descriptor_, F_OFD_SETLK, &wholeFile) == 0;
 }
 
+FileDescriptor FileDescriptor::claimAbandoned(const std::string& path, bool isFolder) {
+  struct stat named {};
+  if (lstat(path.c_str(), &named) != 0 || !isOfAbandonedKind(named, isFolder)) return FileDescriptor();
+  const int access = isFolder ? O_RDONLY | O_DIRECTORY : O_RDWR;
+  FileDescriptor file(open(path.c_str(), access | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+  // A writer holds its draft with a record lock, but anyone else may hold a file with either kind.
+  if (!file || !file.tryLock() || (!isFolder && !file.tryLockForWriting()) || !file.isAt(path)) return FileDescriptor();
+  struct stat opened {};
+  return fstat(file.get(), &opened) == 0 && isOfAbandonedKind(opened, isFolder) ? std::move(file) : FileDescriptor();
+}
+
 bool FileDescriptor::isAt(const std::string& path) const {
   struct stat opened {};
   struct stat named {};
@@ -163,7 +278,13 @@ void FileReader::announce() const {
 
 FileEditor::FileEditor(const std::wstring& path) {
   if (Filesystem::protocolFor(path)) return;
-  FileDescriptor file(open(PZStringUtils::wstring2String(path).c_str(), O_RDWR | O_NONBLOCK | O_CLOEXEC));
+  std::string target = PZStringUtils::wstring2String(path);
+  std::string refused;
+  if (!followLinks(target, refused)) {
+    PZLog::getLogFile()->addMessage(PZStringUtils::string2WString(refused));
+    return;
+  }
+  FileDescriptor file(open(target.c_str(), O_RDWR | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC));
   while (file && flock(file.get(), LOCK_EX) != 0) {
     if (errno != EINTR) return;
   }
@@ -190,12 +311,26 @@ bool FileReplacer::isDraft(std::string_view name) {
          std::ranges::all_of(number, [](char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'); });
 }
 
+void FileReplacer::sweepDrafts(const std::wstring& folder) {
+  std::error_code error;
+  for (std::filesystem::directory_iterator entry(PZStringUtils::wstring2String(folder), error), end;
+       !error && entry != end; entry.increment(error)) {
+    const std::string& path = entry->path().native();
+    if (!isDraft(entry->path().filename().native())) continue;
+    if (const FileDescriptor abandoned = FileDescriptor::claimAbandoned(path, false);
+        abandoned && unlink(path.c_str()) == 0) {
+      PZLog::getLogFile()->addMessage(L"removed " + PZStringUtils::string2WString(path) +
+                                      L", the draft of a write that was killed");
+    }
+  }
+}
+
 FileReplacer::FileReplacer(const std::wstring& path, std::optional<unsigned> newMode)
     : destination_(PZStringUtils::wstring2String(path)) {
   if (!followLinks(destination_, failure_)) return;
   const std::filesystem::path folder = std::filesystem::path(destination_).parent_path();
   folder_ = folder.empty() ? "." : folder.native();
-  Filesystem::sweepDrafts(PZStringUtils::string2WString(folder_));
+  sweepDrafts(PZStringUtils::string2WString(folder_));
 
   struct stat old {};
   if (stat(destination_.c_str(), &old) == 0) {
@@ -203,9 +338,25 @@ FileReplacer::FileReplacer(const std::wstring& path, std::optional<unsigned> new
       fail("it is not a plain file");
       return;
     }
+    // The folder may let this user replace a file that they may not change, as a group folder does.
+    if (faccessat(AT_FDCWD, destination_.c_str(), W_OK, AT_EACCESS) != 0) {
+      fail(destination_ + " may not be written by this user, so it is not replaced: " + messageOf(errno));
+      return;
+    }
+    replaces_ = true;
     mode_ = old.st_mode & 0777;
+    group_ = old.st_gid;
   } else {
     mode_ = newMode.value_or(0666 & ~currentUmask());
+    // Where the folder has a default access list, a new file takes it, as it would from `open`.
+    unsigned inheritedMode = newMode.value_or(0666);
+    if (readWhole([&](char* to, size_t size) { return getxattr(folder_.c_str(), DefaultAccessList, to, size); },
+                  accessList_) &&
+        inheritAccessList(accessList_, inheritedMode)) {
+      mode_ = inheritedMode;
+    } else {
+      accessList_.clear();
+    }
   }
 
   // The draft may be read by this user alone until it is complete.
@@ -240,9 +391,26 @@ void FileReplacer::write(uint64_t offset, const void* source, size_t count) {
   }
 }
 
+bool FileReplacer::keepAttributes() {
+  if (!replaces_) {
+    return fchmod(file_.get(), mode_) == 0 &&
+           (accessList_.empty() || fsetxattr(file_.get(), AccessList, accessList_.data(), accessList_.size(), 0) == 0);
+  }
+  // The draft may have taken the folder's default access list, but only the old file's counts. A group that this user
+  // may not give the file is not given the group's permissions either.
+  if (fremovexattr(file_.get(), AccessList) != 0 && errno != ENODATA && errno != ENOTSUP) return false;
+  const bool keepsGroup = fchown(file_.get(), static_cast<uid_t>(-1), group_) == 0;
+  std::string failure;
+  if (!copyAttributes(destination_, file_.get(), failure)) {
+    fail(failure);
+    return false;
+  }
+  return fchmod(file_.get(), keepsGroup ? mode_ : mode_ & ~070u) == 0;
+}
+
 bool FileReplacer::publish() {
   if (!failure_.empty()) return false;
-  if (fchmod(file_.get(), mode_) != 0 || fsync(file_.get()) != 0) {
+  if (!keepAttributes() || fsync(file_.get()) != 0) {
     fail("it cannot be written: " + std::generic_category().message(errno));
     return false;
   }

@@ -2,6 +2,8 @@
 
 #include <quillora/platform/utility/IPZFileProtocol.h>
 
+#include <sys/types.h>
+
 #include <optional>
 #include <string>
 #include <string_view>
@@ -35,6 +37,11 @@ class FileDescriptor {
   /// The same with a record lock of the whole file, which needs a descriptor open for writing. Unlike `flock`, it holds
   /// between the clients of a network file system.
   bool tryLockForWriting() const;
+
+  /// Opens and locks what a killed process left at `path`: a regular file with one link, or a folder that only its
+  /// owner can enter, of this user, unchanged for a while, that no live process holds by either kind of lock. Anything
+  /// else gives no descriptor. A link is never followed, and nothing is opened that could block.
+  static FileDescriptor claimAbandoned(const std::string& path, bool isFolder);
 
   /// Whether `path`, a link not followed, names this very file.
   bool isAt(const std::string& path) const;
@@ -71,7 +78,8 @@ class FileReader {
 /// Changes a file in place. Editors of one file, in any process, wait for each other.
 class FileEditor {
  public:
-  /// A file that is read through the host's protocol does not open, because the protocol cannot write.
+  /// A file that is read through the host's protocol does not open, because the protocol cannot write. Links are
+  /// followed as `FileReplacer` follows them; one that is refused is logged, and nothing opens.
   explicit FileEditor(const std::wstring& path);
 
   bool isOpen() const { return bool(file_); }
@@ -94,19 +102,28 @@ class FileEditor {
 };
 
 /// Writes a file beside its destination and publishes it by rename, so that a kill or a failure leaves the old file or
-/// the new one. Only the writer can read the draft; it takes its final permissions when it is complete: those of the
-/// file that it replaces, else `newMode`, else those that the umask gives.
+/// the new one. Only the writer can read the draft; it takes its final permissions when it is complete. A file that it
+/// replaces keeps its mode, its group where this user may give it that (else its group has no permissions), and its
+/// extended attributes, access lists among them. A new file takes what `open` would give it: the folder's default
+/// access list where it has one, else `newMode`, else what the umask gives.
 ///
-/// A link is followed as the kernel would follow it: one in a sticky folder that anyone may write to only when it
-/// belongs to this user or to the folder's owner. Any other is refused.
+/// A file that this user may not write is never replaced, even where the folder would let it be. A link is followed as
+/// the kernel would follow it: one in a sticky folder that anyone may write to only when it belongs to this user or to
+/// the folder's owner, and no more than 40 in a row. Any other is refused.
 ///
 /// Where the file system can, the draft has no name until it is complete, so a kill leaves nothing. Elsewhere it is
-/// named as `isDraft` says and locked while it is written, and each replacer first sweeps its folder as
-/// `Filesystem::sweepDrafts` does.
+/// named as `isDraft` says and locked while it is written, and each replacer first sweeps its folder as `sweepDrafts`
+/// does.
 class FileReplacer {
  public:
   /// Whether a file of this name is a draft: ".quillora-draft-" and 16 lower-case hexadecimal digits.
   static bool isDraft(std::string_view name);
+
+  /// Removes the drafts in `folder` that killed writers left: regular files of this user with one link that nobody
+  /// holds and that have not changed for a while, so that a live writer that takes no locks, or whose locks this client
+  /// cannot see, keeps its draft. It touches nothing else, logs each removal, and passes over a folder that it cannot
+  /// read.
+  static void sweepDrafts(const std::wstring& folder);
 
   explicit FileReplacer(const std::wstring& path, std::optional<unsigned> newMode = std::nullopt);
   FileReplacer(const FileReplacer&) = delete;
@@ -124,12 +141,19 @@ class FileReplacer {
  private:
   void fail(std::string cause);
 
+  /// Gives the complete draft the mode, group and attributes that it is to have; see `errno` when it answers false.
+  bool keepAttributes();
+
   std::string destination_;
   std::string folder_;
   std::string draft_;
   FileDescriptor file_;
   bool isNamed_ = false;
+  bool replaces_ = false;
   unsigned mode_ = 0;
+  gid_t group_ = 0;
+  /// What a new file takes from the folder's default access list; empty where there is none.
+  std::string accessList_;
   std::string failure_;
 };
 

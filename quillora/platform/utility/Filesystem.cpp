@@ -11,13 +11,13 @@
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
-#include <chrono>
 #include <climits>
 #include <cstdlib>
 #include <filesystem>
 #include <map>
 #include <mutex>
 #include <optional>
+#include <random>
 
 namespace Kestrava::Brimvale::Utility::Filesystem {
 namespace {
@@ -60,6 +60,11 @@ class TempFolders {
     const std::scoped_lock guard(mutex_);
     locks_.erase(folder + L'/');
   }
+  FileDescriptor duplicate(const std::wstring& folder) {
+    const std::scoped_lock guard(mutex_);
+    const auto found = locks_.find(folder + L'/');
+    return found == locks_.end() ? FileDescriptor() : FileDescriptor(fcntl(found->second.get(), F_DUPFD_CLOEXEC, 0));
+  }
   bool hold(const std::wstring& path) {
     const std::wstring inside = path + L'/';
     const std::scoped_lock guard(mutex_);
@@ -85,54 +90,106 @@ bool isMadeFrom(std::string_view name, std::string_view prefix) {
          std::ranges::all_of(name.substr(prefix.size()), isLetterOrDigit);
 }
 
-/// What is left this long unchanged is no live writer's, even one that takes no locks or whose locks other clients of
-/// a network file system do not see.
-constexpr auto AbandonedAfter = std::chrono::minutes(15);
-
-bool isOfAbandonedKind(const struct stat& status, bool isFolder) {
-  const bool isOfKind = isFolder ? S_ISDIR(status.st_mode) && (status.st_mode & 07777) == 0700
-                                 : S_ISREG(status.st_mode) && status.st_nlink == 1;
-  const auto changed = std::chrono::system_clock::time_point(std::chrono::seconds(status.st_mtim.tv_sec));
-  return isOfKind && status.st_uid == geteuid() && std::chrono::system_clock::now() - changed >= AbandonedAfter;
-}
-
-/// Opens and locks what a killed process left at `path`: a regular file with one link, or a folder that only its owner
-/// can enter, of this user, unchanged for a while, that no live process holds. Anything else gives no descriptor. A
-/// link is never followed, and nothing is opened that could block.
-FileDescriptor claimAbandoned(const fs::path& path, bool isFolder) {
-  struct stat named {};
-  if (lstat(path.c_str(), &named) != 0 || !isOfAbandonedKind(named, isFolder)) return FileDescriptor();
-  const int access = isFolder ? O_RDONLY | O_DIRECTORY : O_RDWR;
-  FileDescriptor file(open(path.c_str(), access | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
-  if (!file || !(isFolder ? file.tryLock() : file.tryLockForWriting()) || !file.isAt(path)) return FileDescriptor();
-  struct stat opened {};
-  return fstat(file.get(), &opened) == 0 && isOfAbandonedKind(opened, isFolder) ? std::move(file) : FileDescriptor();
-}
-
 void logRemoval(const fs::path& path, std::string_view what) {
   PZLog::getLogFile()->addMessage(L"removed " + toText(path) + L", " + PZStringUtils::string2WString(what));
 }
 
-/// The folder that holds this user's temporary folders: "quillora-" and the user's id, in $TMPDIR or else in /tmp.
-/// It is made when it is missing, and used only when it is a folder, not a link, of this user that only they can enter.
-bool privateTempRoot(fs::path& root, std::string& cause) {
+std::string messageOf(int error) { return std::generic_category().message(error); }
+
+/// Opens `name` in the folder `at` as a folder, never through a link at its end; see `errno` when it gives none.
+FileDescriptor openFolderAt(int at, const char* name) {
+  return FileDescriptor(openat(at, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+}
+
+/// Whether `folder` is one of this user that only they can enter.
+bool isPrivate(const FileDescriptor& folder) {
+  struct stat status {};
+  return fstat(folder.get(), &status) == 0 && S_ISDIR(status.st_mode) && status.st_uid == geteuid() &&
+         (status.st_mode & 077) == 0;
+}
+
+std::string describe(const fs::path& path, const struct stat& status) {
+  const char* const kind = S_ISLNK(status.st_mode) ? "a link" : S_ISDIR(status.st_mode) ? "a folder" : "a file";
+  return path.native() + " is " + kind + " of the user " + std::to_string(status.st_uid);
+}
+
+/// Where this user's temporary folders go while another user holds their folder of `base`: $XDG_RUNTIME_DIR when it
+/// is set and private, else a fresh private folder of `base`, which serves for the rest of the process. The choice is
+/// logged once, with what was in the way.
+bool fallbackTempRoot(const fs::path& base, const std::string& inTheWay, fs::path& root, FileDescriptor& folder,
+                      std::string& cause) {
+  static std::mutex mutex;
+  // Never destroyed: a host's static objects may still open projects while the process exits.
+  static auto* const chosen = new std::map<fs::path, fs::path>;
+  const std::scoped_lock guard(mutex);
+  if (const auto found = chosen->find(base); found != chosen->end()) {
+    folder = openFolderAt(AT_FDCWD, found->second.c_str());
+    if (folder && isPrivate(folder)) {
+      root = found->second;
+      return true;
+    }
+  }
+  const char* const runtime = std::getenv("XDG_RUNTIME_DIR");
+  if (runtime && *runtime && (folder = openFolderAt(AT_FDCWD, runtime)) && isPrivate(folder)) {
+    root = runtime;
+  } else {
+    std::string made = base / (root.filename().native() + "-XXXXXX");
+    if (!mkdtemp(made.data())) {
+      cause = "the temporary directory " + base.native() + " cannot be used: " + inTheWay +
+              ", and no folder can be made beside it: " + messageOf(errno);
+      return false;
+    }
+    folder = openFolderAt(AT_FDCWD, made.c_str());
+    if (!folder || !isPrivate(folder)) {
+      cause = "the temporary directory " + base.native() + " cannot be used: " + inTheWay + ", and " + made +
+              " changed as it was made";
+      return false;
+    }
+    root = made;
+  }
+  chosen->insert_or_assign(base, root);
+  PZLog::getLogFile()->addMessage(PZStringUtils::string2WString(
+      inTheWay + ", not of this user, so this user's temporary folders are made in " + root.native()));
+  return true;
+}
+
+/// The folder that holds this user's temporary folders, open: "quillora-" and the user's id, in $TMPDIR or else in
+/// /tmp. It is made when it is missing, and used only when it is a folder, not a link, of this user that only they can
+/// enter. It is checked through the descriptor that the temporary folders are then made in, so that nothing put in its
+/// place meanwhile is used.
+bool privateTempRoot(fs::path& root, FileDescriptor& folder, std::string& cause) {
   const char* const variable = std::getenv("TMPDIR");
   const fs::path base = variable && *variable ? variable : "/tmp";
-  root = base / ("quillora-" + std::to_string(geteuid()));
-  if (mkdir(root.c_str(), 0700) == 0) {
-    chmod(root.c_str(), 0700);
-  } else if (errno != EEXIST) {
-    cause = "the temporary directory " + base.native() + " cannot be used: " + std::generic_category().message(errno);
+  const auto fail = [&](const std::string& why) {
+    cause = "the temporary directory " + base.native() + " cannot be used: " + why;
     return false;
+  };
+  const std::string name = "quillora-" + std::to_string(geteuid());
+  root = base / name;
+  const FileDescriptor baseFolder(open(base.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  if (!baseFolder) return fail(messageOf(errno));
+  const bool isMade = mkdirat(baseFolder.get(), name.c_str(), 0700) == 0;
+  if (!isMade && errno != EEXIST) return fail(messageOf(errno));
+  folder = openFolderAt(baseFolder.get(), name.c_str());
+  if (isMade && folder) fchmod(folder.get(), 0700);
+  if (folder && isPrivate(folder)) return true;
+
+  struct stat inTheWay {};
+  if (fstatat(baseFolder.get(), name.c_str(), &inTheWay, AT_SYMLINK_NOFOLLOW) != 0) {
+    return fail(root.native() + ": " + messageOf(errno));
   }
-  struct stat status {};
-  if (lstat(root.c_str(), &status) != 0 || !S_ISDIR(status.st_mode) || status.st_uid != geteuid() ||
-      (status.st_mode & 077) != 0) {
-    cause = "the temporary directory " + base.native() + " cannot be used: " + root.native() +
-            " is not a folder of this user that only they can enter";
-    return false;
-  }
-  return true;
+  if (inTheWay.st_uid == geteuid())
+    return fail(root.native() + " is not a folder of this user that only they can enter");
+  return fallbackTempRoot(base, describe(root, inTheWay), root, folder, cause);
+}
+
+/// What `mkdtemp` would put in the place of "XXXXXX".
+std::string randomEnding() {
+  constexpr std::string_view Letters = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+  std::random_device random;
+  std::string ending(TempEndingSize, ' ');
+  for (char& letter : ending) letter = Letters[random() % Letters.size()];
+  return ending;
 }
 
 /// Calls `sweep` with each entry of `folder`; an entry that it removes does not disturb the listing.
@@ -213,10 +270,11 @@ bool createTempDirectory(std::wstring& folder, const std::wstring& name, std::st
   const std::string prefix = toPath(flatName + L'-');
 
   fs::path root;
-  if (!privateTempRoot(root, failure)) return fail(failure);
+  FileDescriptor rootFolder;
+  if (!privateTempRoot(root, rootFolder, failure)) return fail(failure);
   forEachEntry(root, [&](const fs::path& path) {
     if (!isMadeFrom(path.filename().native(), prefix)) return;
-    if (const FileDescriptor abandoned = claimAbandoned(path, true)) {
+    if (const FileDescriptor abandoned = FileDescriptor::claimAbandoned(path, true)) {
       std::error_code ignored;
       if (fs::remove_all(path, ignored) != static_cast<std::uintmax_t>(-1)) {
         logRemoval(path, "a temporary folder that a killed process left");
@@ -227,27 +285,24 @@ bool createTempDirectory(std::wstring& folder, const std::wstring& name, std::st
   // A sweep in another process may lock a new folder before its maker does, and then removes it: make another.
   // Where the file system has no locks, the folder stays unlocked, and no sweep can remove it either.
   for (int attempt = 0; attempt < TempFolderAttempts; ++attempt) {
-    std::string made = root / (prefix + "XXXXXX");
-    if (!mkdtemp(made.data())) {
-      return fail("no folder can be made in " + root.native() + ": " + std::generic_category().message(errno));
+    const std::string name = prefix + randomEnding();
+    if (mkdirat(rootFolder.get(), name.c_str(), 0700) != 0) {
+      if (errno == EEXIST) continue;
+      return fail("no folder can be made in " + root.native() + ": " + messageOf(errno));
     }
-    FileDescriptor lock(open(made.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
-    if (!lock) rmdir(made.c_str());
-    if (!lock || !(lock.tryLock() || errno != EWOULDBLOCK) || !lock.isAt(made)) continue;
-    folder = toText(made);
+    FileDescriptor lock = openFolderAt(rootFolder.get(), name.c_str());
+    if (!lock) unlinkat(rootFolder.get(), name.c_str(), AT_REMOVEDIR);
+    if (!lock || !(lock.tryLock() || errno != EWOULDBLOCK) || !lock.isAt(root / name) || !isPrivate(lock)) continue;
+    folder = toText(root / name);
     TempFolders::get().add(folder, std::move(lock));
     return true;
   }
   return fail("no folder in " + root.native() + " could be kept for long enough to lock it");
 }
 
-void sweepDrafts(const std::wstring& folder) {
-  forEachEntry(toPath(folder), [](const fs::path& path) {
-    if (!FileReplacer::isDraft(path.filename().native())) return;
-    if (const FileDescriptor abandoned = claimAbandoned(path, false); abandoned && ::unlink(path.c_str()) == 0) {
-      logRemoval(path, "the draft of a write that was killed");
-    }
-  });
+FileDescriptor openFolder(const std::wstring& folder) {
+  if (FileDescriptor made = TempFolders::get().duplicate(folder)) return made;
+  return FileDescriptor(open(toPath(folder).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
 }
 
 bool copyFile(const std::wstring& from, const std::wstring& to, bool overwrite, std::string* cause) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <quillora/platform/utility/File.h>
 #include <quillora/platform/utility/IPZFileProtocol.h>
 
 #include <string>
@@ -28,16 +29,16 @@ uint64_t fileSize(const std::wstring& path);
 std::vector<std::wstring> list(const std::wstring& folder, bool recursive);
 
 /// Makes a folder that only its owner can enter, named after `name` with an unpredictable ending, in this user's own
-/// folder "quillora-UID" of $TMPDIR (or of /tmp when that is unset or empty). It is locked until `removeAll` or the end
-/// of the process. First it removes the folders made after the same name there that killed processes left: those that
-/// nobody holds and that have not changed for a while. When it fails, `cause` says why, with the path.
+/// folder "quillora-UID" of $TMPDIR (or of /tmp when that is unset or empty). While another user holds that name, it
+/// goes in $XDG_RUNTIME_DIR when that is private, else in a private folder made for the process beside it, and the log
+/// says so once. It is locked until `removeAll` or the end of the process. First it removes the folders made after the
+/// same name there that killed processes left: those that nobody holds and that have not changed for a while. When it
+/// fails, `cause` says why, with the path.
 bool createTempDirectory(std::wstring& folder, const std::wstring& name, std::string* cause = nullptr);
 
-/// Removes the drafts of `FileReplacer` in `folder` that killed writers left: regular files of this user with one link
-/// that nobody holds and that have not changed for a while, so that a live writer that takes no locks, or whose locks
-/// this client cannot see, keeps its draft. It touches nothing else, logs each removal, and passes over a folder that
-/// it cannot read.
-void sweepDrafts(const std::wstring& folder);
+/// A descriptor of `folder` to make files in with `openat` and `mkdirat`. For a folder of `createTempDirectory` it is
+/// the very folder that was made, whatever its path leads to now. No descriptor when it is not a folder.
+FileDescriptor openFolder(const std::wstring& folder);
 
 /// The copy appears by rename: `to` is never seen half written. A new `to` takes the permissions of `from`. When it
 /// fails, `cause` says why.

@@ -5,12 +5,14 @@
 #include <quillora/platform/utility/Zip.h>
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <zip.h>
 #include <zlib.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <filesystem>
+#include <iterator>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -202,21 +204,31 @@ Result blameCreation(int error) {
   return badName ? Result::Damaged : Result::MachineFailure;
 }
 
-Result extract(zip_t* archive, const ArchiveSource& source, const Entry& entry, const fs::path& folder,
-               const Cause& cause) {
-  const fs::path path = folder / entry.path;
+/// Makes the folders that lead to `path` in the folder `at`; see `errno` when it answers false.
+bool makeFoldersFor(int at, const fs::path& path) {
+  fs::path leading;
+  for (auto part = path.begin(); part != path.end() && std::next(part) != path.end(); ++part) {
+    leading /= *part;
+    if (mkdirat(at, leading.c_str(), 0700) != 0 && errno != EEXIST) return false;
+  }
+  return true;
+}
+
+/// Everything is made through `into`, the descriptor of `folder`, which names it for the log.
+Result extract(zip_t* archive, const ArchiveSource& source, const Entry& entry, const FileDescriptor& into,
+               const fs::path& folder, const Cause& cause) {
+  const fs::path& path = entry.path;
   const std::string& name = entry.path.native();
   const auto notCreated = [&](int error) {
     return cause.entry(
         blameCreation(error), name,
         "cannot be created in the folder " + folder.native() + ": " + std::generic_category().message(error));
   };
-  std::error_code error;
-  fs::create_directories(path.parent_path(), error);
-  if (error) return notCreated(error.value());
+  if (!makeFoldersFor(into.get(), path)) return notCreated(errno);
   if (!path.has_filename()) return Result::Unpacked;
 
-  const FileDescriptor file(open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0600));
+  const FileDescriptor file(
+      openat(into.get(), path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0600));
   if (!file) return notCreated(errno);
   const EntryStream stream(zip_fopen_index(archive, entry.index, 0), zip_fclose);
   if (!stream) {
@@ -260,7 +272,8 @@ Result decompressFile(const std::wstring& archivePath, const std::wstring& folde
     const std::string why = Filesystem::whyUnreadable(archivePath);
     return cause(result, why.empty() ? "it cannot be opened" : why);
   }
-  if (!Filesystem::isDirectory(folder)) return cause(Result::MachineFailure, "the folder to unpack it to is gone");
+  const FileDescriptor into = Filesystem::openFolder(folder);
+  if (!into) return cause(Result::MachineFailure, "the folder to unpack it to is gone");
   // libzip would take an empty file for an archive without entries.
   if (file.size() == 0) return cause(Result::Damaged, "it is empty, so it is not a ZIP archive");
 
@@ -277,7 +290,7 @@ Result decompressFile(const std::wstring& archivePath, const std::wstring& folde
 
   const fs::path target = PZStringUtils::wstring2String(folder);
   for (const Entry& entry : entries) {
-    const Result result = extract(archive.get(), source, entry, target, cause);
+    const Result result = extract(archive.get(), source, entry, into, target, cause);
     if (result != Result::Unpacked) return result;
   }
   return Result::Unpacked;

@@ -1,3 +1,4 @@
+#include <quillora/platform/utility/File.h>
 #include <quillora/platform/utility/Filesystem.h>
 #include <quillora/platform/utility/PZLog.h>
 #include <quillora/platform/utility/PZStringUtils.h>
@@ -107,6 +108,8 @@ PZCode PZProjectIO::open() {
     }
     return code;
   }
+  // Without a temporary folder nothing can be told of the file.
+  if (hasNoTempFolder_) return PZCode::Failed;
   if (document_) failure_ = "its XML file " + xmlName_ + " is not a project's: the root element is not \"Kestrava\"";
   cleanUp();
   Scene::CqtmlDocument scene;
@@ -125,7 +128,7 @@ PZCode PZProjectIO::unpack() {
   // A restore that was killed left its draft beside the project, and the project may have been mended since.
   if (!Filesystem::protocolFor(projectPath_)) {
     const std::wstring folder = Filesystem::parentPath(projectPath_);
-    Filesystem::sweepDrafts(folder.empty() ? L"." : folder);
+    FileReplacer::sweepDrafts(folder.empty() ? L"." : folder);
   }
   if (unpackArchiveOrBackup() && parse(findUnpackedFile(L".xml"))) {
     failure_.clear();
@@ -139,9 +142,8 @@ bool PZProjectIO::unpackArchiveOrBackup() {
   // Each attempt has a folder of its own, so that nothing of a damaged archive mixes with the next.
   const auto attempt = [&](const std::wstring& archive, std::string& cause) {
     cleanUp();
-    return Filesystem::createTempDirectory(tempFolder_, L"Kestrava\\TOVIK", &cause)
-               ? Zip::decompressFile(archive, tempFolder_, &cause)
-               : Zip::Result::MachineFailure;
+    hasNoTempFolder_ = !Filesystem::createTempDirectory(tempFolder_, L"Kestrava\\TOVIK", &cause);
+    return hasNoTempFolder_ ? Zip::Result::MachineFailure : Zip::decompressFile(archive, tempFolder_, &cause);
   };
 
   // A project that is refused may well be sound, so it opens from a backup, but only a damaged or missing one is

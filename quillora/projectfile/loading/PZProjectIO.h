@@ -14,7 +14,8 @@ class PZProjectIO {
   explicit PZProjectIO(std::wstring projectPath) : projectPath_(std::move(projectPath)) {}
   ~PZProjectIO() { cleanUp(); }
 
-  /// Unpacks the project and checks its version. A file that is no project is told apart as a scene file or not.
+  /// Unpacks the project and checks its version. A file that is no project is told apart as a scene file or not. Where
+  /// no temporary folder can be made, nothing is told of the file, and the answer is `Failed`.
   PZCode open();
 
   /// Unpacks and parses, unless that is done. An archive that is damaged, missing or refused opens from its newest
@@ -45,6 +46,7 @@ class PZProjectIO {
   std::unique_ptr<CpzpDocument> document_;
   std::string failure_;
   std::string xmlName_;
+  bool hasNoTempFolder_ = false;
 };
 
 }  // namespace Kestrava::Brimvale::Project

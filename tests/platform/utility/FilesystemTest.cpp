@@ -6,10 +6,16 @@
 #include "tests/support/Processes.h"
 
 #include <fcntl.h>
+#include <grp.h>
+#include <sched.h>
+#include <sys/mount.h>
 #include <sys/stat.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
+#include <array>
 #include <csignal>
+#include <cstring>
 #include <set>
 
 namespace Kestrava::Tests {
@@ -102,16 +108,18 @@ TEST(FileReplacer, RemovesTheOldDraftsOfThisUserThatNobodyHoldsAndNothingElse) {
   const std::wstring abandoned = folder / L".quillora-draft-00000000000000a1";
   writeFile(abandoned, "abandoned");
   // Names that a user may well give a file, and drafts that are not abandoned.
-  for (const wchar_t* name : {L".quillora-", L".quillora-12a", L".quillora-123", L".quillora-2026", L"quillora-5",
-                              L".quillora-7.pzs", L".quillora-8/inside", L".quillora-draft-00000000000000A1",
-                              L".quillora-draft-0000000000000a1", L".quillora-draft-00000000000000a1.pzs",
-                              L".quillora-draft-00000000000000b2/inside", L".quillora-draft-00000000000000c3",
-                              L".quillora-draft-00000000000000c4", L".quillora-draft-00000000000000c5"}) {
+  for (const wchar_t* name :
+       {L".quillora-", L".quillora-12a", L".quillora-123", L".quillora-2026", L"quillora-5", L".quillora-7.pzs",
+        L".quillora-8/inside", L".quillora-draft-00000000000000A1", L".quillora-draft-0000000000000a1",
+        L".quillora-draft-00000000000000a1.pzs", L".quillora-draft-00000000000000b2/inside",
+        L".quillora-draft-00000000000000c3", L".quillora-draft-00000000000000c4", L".quillora-draft-00000000000000c5",
+        L".quillora-draft-00000000000000c6"}) {
     folder.write(name, "not abandoned");
   }
   const std::wstring another = folder / L".quillora-draft-00000000000000c3",
                      twoLinks = folder / L".quillora-draft-00000000000000c4",
-                     held = folder / L".quillora-draft-00000000000000c5";
+                     held = folder / L".quillora-draft-00000000000000c5",
+                     flocked = folder / L".quillora-draft-00000000000000c6";
   const bool hasAnother = chown(nativePath(another).c_str(), SpareUser, SpareUser) == 0;
   if (!hasAnother) fs::remove(nativePath(another));
   fs::create_hard_link(nativePath(twoLinks), nativePath(folder / L"second link"));
@@ -124,7 +132,8 @@ TEST(FileReplacer, RemovesTheOldDraftsOfThisUserThatNobodyHoldsAndNothingElse) {
 
   HeldProcess holder([&](const std::function<void()>& reached) {
     const FileDescriptor file(open(nativePath(held).c_str(), O_RDWR | O_CLOEXEC));
-    if (!file.tryLockForWriting()) return false;
+    const FileDescriptor other(open(nativePath(flocked).c_str(), O_RDONLY | O_CLOEXEC));
+    if (!file.tryLockForWriting() || !other.tryLock()) return false;
     reached();
     return true;
   });
@@ -301,6 +310,7 @@ TEST(FileReplacer, FollowsALinkOnlyWhereTheKernelWould) {
     const std::wstring victim = victims.write(name, "the victim's"), link = where + L"/" + name;
     fs::create_symlink(nativePath(victim), nativePath(link));
     ASSERT_EQ(lchown(nativePath(link).c_str(), linkOwner, linkOwner), 0);
+    EXPECT_EQ(FileEditor(link).isOpen(), isFollowed) << name;
     FileReplacer file(link);
     file.write(0, "planted", 7);
     EXPECT_EQ(file.publish(), isFollowed) << name;
@@ -311,6 +321,165 @@ TEST(FileReplacer, FollowsALinkOnlyWhereTheKernelWould) {
     }
     fs::remove(nativePath(link));
   }
+}
+
+TEST(FileReplacer, RefusesALoopOfLinksOrMoreLinksThanTheKernelFollows) {
+  const TempFolder folder;
+  const std::wstring target = folder.write(L"target", "old");
+  const auto chain = [&](const std::wstring& name, int links) {
+    for (int link = links; link > 0; --link) {
+      const std::wstring next = link == links ? target : folder / (name + std::to_wstring(link + 1));
+      fs::create_symlink(nativePath(next), nativePath(folder / (name + std::to_wstring(link))));
+    }
+    return folder / (name + L"1");
+  };
+  fs::create_symlink("loop2", nativePath(folder / L"loop1"));
+  fs::create_symlink("loop1", nativePath(folder / L"loop2"));
+  const struct {
+    std::wstring path;
+    bool isFollowed;
+  } cases[] = {{folder / L"loop1", false}, {chain(L"long", 41), false}, {chain(L"short", 40), true}};
+  for (const auto& [path, isFollowed] : cases) {
+    const std::string name = nativePath(path).string();
+    FileReplacer file(path);
+    file.write(0, "new", 3);
+    EXPECT_EQ(file.publish(), isFollowed) << name;
+    EXPECT_EQ(FileEditor(path).isOpen(), isFollowed) << name;
+    EXPECT_TRUE(fs::is_symlink(nativePath(path))) << name;
+    if (!isFollowed) {
+      EXPECT_THAT(file.failure(), HasSubstr(name)) << name;
+      EXPECT_THAT(file.failure(), HasSubstr(std::strerror(ELOOP))) << name;
+    }
+  }
+  EXPECT_EQ(readFile(target), "new");
+}
+
+/// Runs `work` as another user than root, of `group` alone, and answers what it answers.
+bool asSpareUser(gid_t group, const std::function<bool()>& work) {
+  constexpr uid_t Other = SpareUser - 1;
+  HeldProcess child([&](const std::function<void()>& reached) {
+    if (setgroups(0, nullptr) != 0 || setegid(group) != 0 || seteuid(Other) != 0) return false;
+    const bool answer = work();
+    reached();
+    return answer;
+  });
+  return child.release();
+}
+
+TEST(FileReplacer, NeverReplacesAFileThatTheUserMayNotWriteThoughTheFolderAllows) {
+  if (geteuid() != 0) GTEST_SKIP() << "files of another user need root";
+  const TempFolder folder;
+  constexpr gid_t Group = SpareUser;
+  const std::wstring shared = folder / L"group";
+  fs::create_directory(nativePath(shared));
+  fs::permissions(nativePath(folder.path()), static_cast<fs::perms>(0755));
+  ASSERT_EQ(chown(nativePath(shared).c_str(), 0, Group), 0);
+  ASSERT_EQ(chmod(nativePath(shared).c_str(), 02775), 0);
+  const struct {
+    const wchar_t* name;
+    unsigned mode;
+    bool isReplaced;
+  } cases[] = {{L"another user's", 0644, false}, {L"writable by the group", 0664, true}};
+  for (const auto& [name, mode, isReplaced] : cases) {
+    const std::wstring path = shared + L"/" + name;
+    writeFile(path, "the owner's");
+    ASSERT_EQ(chown(nativePath(path).c_str(), SpareUser, Group), 0);
+    ASSERT_EQ(chmod(nativePath(path).c_str(), mode), 0);
+    std::string failure;
+    const bool isPublished = asSpareUser(Group, [&] {
+      FileReplacer file(path);
+      file.write(0, "replaced", 8);
+      const bool published = file.publish();
+      // The child's answer is all that comes back, so it checks the failure itself.
+      return published || file.failure().find(nativePath(path).string() + " may not be written") != std::string::npos;
+    });
+    EXPECT_TRUE(isPublished) << name;
+    EXPECT_EQ(readFile(path), isReplaced ? "replaced" : "the owner's") << name;
+  }
+}
+
+/// The extended attribute `name` of `path`; empty when it has none.
+std::string attributeOf(const std::wstring& path, const char* name) {
+  std::string value(4096, '\0');
+  const ssize_t size = getxattr(nativePath(path).c_str(), name, value.data(), value.size());
+  value.resize(std::max<ssize_t>(size, 0));
+  return value;
+}
+
+/// An access list as the kernel stores it: the entries are tags, permissions and ids.
+std::string accessList(std::initializer_list<std::array<uint32_t, 3>> entries) {
+  std::string list("\x02\0\0\0", 4);
+  for (const auto& [tag, permissions, id] : entries) {
+    const uint16_t head[] = {static_cast<uint16_t>(tag), static_cast<uint16_t>(permissions)};
+    list.append(reinterpret_cast<const char*>(head), sizeof head).append(reinterpret_cast<const char*>(&id), 4);
+  }
+  return list;
+}
+
+TEST(FileReplacer, ARewriteKeepsWhatTheOldFileHadAndANewFileTakesWhatOpenGives) {
+  if (geteuid() != 0) GTEST_SKIP() << "a group of another user needs root";
+  const TempFolder folder;
+  constexpr uint32_t Anyone = 0xffffffff, Owner = 1, User = 2, Group = 4, Mask = 0x10, Others = 0x20;
+  const std::string list = accessList(
+      {{Owner, 6, Anyone}, {User, 4, SpareUser}, {Group, 4, Anyone}, {Mask, 4, Anyone}, {Others, 0, Anyone}});
+  const std::wstring old = folder.write(L"old", "old");
+  ASSERT_EQ(chown(nativePath(old).c_str(), getuid(), SpareUser), 0);
+  ASSERT_EQ(chmod(nativePath(old).c_str(), 0640), 0);
+  if (setxattr(nativePath(old).c_str(), "user.origin", "site", 4, 0) != 0 ||
+      setxattr(nativePath(old).c_str(), "system.posix_acl_access", list.data(), list.size(), 0) != 0) {
+    GTEST_SKIP() << "this file system holds no extended attributes or access lists: " << std::strerror(errno);
+  }
+  FileReplacer rewrite(old);
+  rewrite.write(0, "new", 3);
+  ASSERT_TRUE(rewrite.publish()) << rewrite.failure();
+  struct stat status {};
+  ASSERT_EQ(stat(nativePath(old).c_str(), &status), 0);
+  EXPECT_EQ(readFile(old), "new");
+  EXPECT_EQ(status.st_gid, SpareUser);
+  EXPECT_EQ(status.st_mode & 07777, 0640u);
+  EXPECT_EQ(attributeOf(old, "user.origin"), "site");
+  EXPECT_EQ(attributeOf(old, "system.posix_acl_access"), list);
+
+  // In a folder with a default access list, as `open` makes a file there, whatever the umask.
+  const std::wstring inherits = folder / L"inherits";
+  fs::create_directory(nativePath(inherits));
+  const std::string inherited = accessList(
+      {{Owner, 7, Anyone}, {User, 6, SpareUser}, {Group, 5, Anyone}, {Mask, 7, Anyone}, {Others, 5, Anyone}});
+  ASSERT_EQ(setxattr(nativePath(inherits).c_str(), "system.posix_acl_default", inherited.data(), inherited.size(), 0),
+            0);
+  const mode_t mask = umask(077);
+  close(open(nativePath(inherits + L"/opened").c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0666));
+  FileReplacer made(inherits + L"/made");
+  made.write(0, "new", 3);
+  const bool isMade = made.publish();
+  umask(mask);
+  ASSERT_TRUE(isMade) << made.failure();
+  EXPECT_EQ(fs::status(nativePath(inherits + L"/made")).permissions(),
+            fs::status(nativePath(inherits + L"/opened")).permissions());
+  EXPECT_THAT(attributeOf(inherits + L"/made", "system.posix_acl_access"), Not(IsEmpty()));
+  EXPECT_EQ(attributeOf(inherits + L"/made", "system.posix_acl_access"),
+            attributeOf(inherits + L"/opened", "system.posix_acl_access"));
+}
+
+TEST(FileReplacer, WithoutProcANewFileIsPrivate) {
+  const TempFolder folder;
+  HeldProcess child([&](const std::function<void()>& reached) {
+    // Hiding /proc needs a namespace of mounts of this process's own.
+    if (unshare(CLONE_NEWNS) != 0 || mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+        mount("tmpfs", "/proc", "tmpfs", 0, nullptr) != 0) {
+      reached();
+      return true;
+    }
+    umask(077);
+    FileReplacer file(folder / L"scan");
+    file.write(0, "new", 3);
+    const bool isPublished = file.publish();
+    reached();
+    return isPublished;
+  });
+  ASSERT_TRUE(child.release());
+  if (!fs::exists(nativePath(folder / L"scan"))) GTEST_SKIP() << "this machine lets no test hide /proc";
+  EXPECT_EQ(fs::status(nativePath(folder / L"scan")).permissions(), fs::perms::owner_read | fs::perms::owner_write);
 }
 
 TEST(FileReplacer, WritesIntoAFolderThatItCannotList) {

@@ -5,12 +5,14 @@
 #include "tests/support/Projects.h"
 #include "tests/support/RawZip.h"
 
+#include <grp.h>
 #include <sys/mount.h>
 #include <sys/resource.h>
 #include <unistd.h>
 
 #include <csignal>
 #include <fstream>
+#include <functional>
 #include <mutex>
 #include <set>
 #include <sstream>
@@ -270,7 +272,7 @@ TEST_F(ProjectArchive, ATemporaryDirectoryThatCannotBeUsedIsNamedWithTheReason) 
   for (const auto& [directory, reason] : cases) {
     setenv("TMPDIR", nativePath(directory).c_str(), 1);
     const size_t logged = readLog().size();
-    EXPECT_EQ(codeOf(path), PZCode::NotAProject);
+    EXPECT_EQ(codeOf(path), PZCode::Failed) << "nothing can be told of the file";
     const std::string line = readLog().substr(logged);
     EXPECT_THAT(line, HasSubstr("the temporary directory " + nativePath(directory).string() + " cannot be used"));
     EXPECT_THAT(line, HasSubstr(reason));
@@ -291,6 +293,109 @@ TEST_F(ProjectArchive, ATemporaryDirectoryThatCannotBeUsedIsNamedWithTheReason) 
   EXPECT_THAT(line, HasSubstr("cannot be unpacked here"));
   EXPECT_THAT(line, HasSubstr("File too large"));
   EXPECT_THAT(line, Not(HasSubstr("holds no backup")));
+}
+
+TEST_F(ProjectArchive, AnotherUsersFileInThePlaceOfTheTemporaryFoldersIsPassedByAndNamed) {
+  if (geteuid() != 0) GTEST_SKIP() << "files of another user need root";
+  namespace fs = std::filesystem;
+  writeArchive(path, {{"p.xml", EmptyProject}});
+  const char* const before = std::getenv("XDG_RUNTIME_DIR");
+  const std::string runtimeBefore = before ? before : "";
+  const std::wstring runtime = scratch / L"runtime", others = scratch / L"others";
+  fs::create_directory(nativePath(runtime));
+  fs::permissions(nativePath(runtime), fs::perms::owner_all);
+  fs::create_directory(nativePath(others));
+  const auto giveAway = [](const std::wstring& path) {
+    if (lchown(nativePath(path).c_str(), SpareUser, SpareUser) != 0) throw std::runtime_error("cannot chown");
+  };
+  giveAway(others);
+  const std::function<void(const std::wstring&)> folderInTheWay = [&](const std::wstring& at) {
+    fs::create_directory(nativePath(at));
+    giveAway(at);
+  };
+  const std::function<void(const std::wstring&)> linkInTheWay = [&](const std::wstring& at) {
+    fs::create_symlink(nativePath(others), nativePath(at));
+    giveAway(at);
+  };
+  const std::function<void(const std::wstring&)> fileInTheWay = [&](const std::wstring& at) {
+    writeFile(at, "");
+    giveAway(at);
+  };
+  const struct {
+    std::string kind;
+    std::function<void(const std::wstring&)> make;
+    bool hasRuntimeFolder;
+  } cases[] = {{"a folder", folderInTheWay, false},
+               {"a link", linkInTheWay, false},
+               {"a file", fileInTheWay, true},
+               {"a folder", folderInTheWay, true}};
+  int number = 0;
+  for (const auto& [kind, make, hasRuntimeFolder] : cases) {
+    const std::wstring base = scratch / (L"base" + std::to_wstring(++number));
+    const std::wstring inTheWay = base + L"/quillora-" + std::to_wstring(geteuid());
+    fs::create_directory(nativePath(base));
+    make(inTheWay);
+    setenv("TMPDIR", nativePath(base).c_str(), 1);
+    if (hasRuntimeFolder) {
+      setenv("XDG_RUNTIME_DIR", nativePath(runtime).c_str(), 1);
+    } else {
+      unsetenv("XDG_RUNTIME_DIR");
+    }
+    const size_t logged = readLog().size();
+    EXPECT_EQ(codeOf(path), PZCode::Ok) << kind;
+    EXPECT_EQ(codeOf(path), PZCode::Ok) << kind;
+    const std::string log = readLog().substr(logged);
+    const std::string named = nativePath(inTheWay).string() + " is " + kind + " of the user " +
+                              std::to_string(SpareUser) + ", not of this user";
+    EXPECT_THAT(log, HasSubstr(named));
+    EXPECT_EQ(log.find(named), log.rfind(named)) << "one line for " << kind;
+    EXPECT_THAT(log, HasSubstr("are made in " + nativePath(hasRuntimeFolder ? runtime : inTheWay + L"-").string()));
+    EXPECT_EQ(fs::symlink_status(nativePath(inTheWay)).type(), kind == "a link"   ? fs::file_type::symlink
+                                                               : kind == "a file" ? fs::file_type::regular
+                                                                                  : fs::file_type::directory);
+    fs::remove_all(nativePath(base));
+  }
+  EXPECT_TRUE(fs::is_empty(nativePath(others)) && fs::is_empty(nativePath(runtime)));
+  fs::remove_all(nativePath(runtime));
+  fs::remove_all(nativePath(others));
+  if (before) {
+    setenv("XDG_RUNTIME_DIR", runtimeBefore.c_str(), 1);
+  } else {
+    unsetenv("XDG_RUNTIME_DIR");
+  }
+}
+
+TEST_F(ProjectArchive, AnotherUsersDamagedProjectIsNotReplacedWhereOnlyTheFolderWouldAllowIt) {
+  if (geteuid() != 0) GTEST_SKIP() << "files of another user need root";
+  namespace fs = std::filesystem;
+  constexpr gid_t Group = SpareUser;
+  const std::wstring shared = folder / L"group", project = shared + L"/site.pzp", temporary = scratch / L"open";
+  for (const TempFolder* entered : {&folder, &scratch}) {
+    fs::permissions(nativePath(entered->path()), static_cast<fs::perms>(0755));
+  }
+  fs::create_directory(nativePath(temporary));
+  fs::permissions(nativePath(temporary), fs::perms::all | fs::perms::sticky_bit);
+  const std::wstring backup = folder.write(L"group/site Support/site.pzp.bk1", sound);
+  writeFile(project, "damaged");
+  for (const std::wstring& path : {shared, shared + L"/site Support", backup, project}) {
+    ASSERT_EQ(chown(nativePath(path).c_str(), SpareUser, Group), 0);
+  }
+  ASSERT_EQ(chmod(nativePath(shared).c_str(), 02775), 0);
+  ASSERT_EQ(chmod(nativePath(project).c_str(), 0644), 0);
+  setenv("TMPDIR", nativePath(temporary).c_str(), 1);
+  HeldProcess user([&](const std::function<void()>& reached) {
+    if (setgroups(0, nullptr) != 0 || setegid(Group) != 0 || seteuid(SpareUser - 1) != 0) return false;
+    const bool opens = codeOf(project) == PZCode::Ok;
+    reached();
+    return opens;
+  });
+  EXPECT_TRUE(user.release()) << "it opens from the backup";
+  EXPECT_EQ(readFile(project), "damaged");
+  struct stat status {};
+  ASSERT_EQ(stat(nativePath(project).c_str(), &status), 0);
+  EXPECT_EQ(status.st_uid, SpareUser);
+  setenv("TMPDIR", nativePath(scratch.path()).c_str(), 1);
+  fs::remove_all(nativePath(temporary));
 }
 
 /// A small file system of its own at `folder`, for as long as it lives, where this machine lets a test mount one.
@@ -320,11 +425,13 @@ TEST_F(ProjectArchive, AFullOrReadOnlyTemporaryDirectoryIsNamedAndNotBlamedOnThe
   std::ofstream(nativePath(scratch / L"full/filler")) << std::string(128 << 10, 'f');
   writeFile(path, "damaged");
   writeBackup(3, sound);
-  for (const auto& [directory, reason] : {std::pair{scratch / L"full", "No space left on device"},
-                                          std::pair{scratch / L"read-only", "Read-only file system"}}) {
+  // A full one still takes a folder, so only the read-only one cannot be used at all.
+  for (const auto& [directory, reason, expected] :
+       {std::tuple{scratch / L"full", "No space left on device", PZCode::NotAProject},
+        std::tuple{scratch / L"read-only", "Read-only file system", PZCode::Failed}}) {
     setenv("TMPDIR", nativePath(directory).c_str(), 1);
     const size_t logged = readLog().size();
-    EXPECT_EQ(codeOf(path), PZCode::NotAProject) << reason;
+    EXPECT_EQ(codeOf(path), expected) << reason;
     const std::string line = readLog().substr(logged);
     EXPECT_THAT(line, HasSubstr(nativePath(directory).string())) << reason;
     EXPECT_THAT(line, HasSubstr(reason));
