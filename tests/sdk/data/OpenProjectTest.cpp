@@ -1,3 +1,4 @@
+#include "tests/site/Demo.h"
 #include "tests/support/MemoryFiles.h"
 #include "tests/support/Processes.h"
 #include "tests/support/Projects.h"
@@ -226,6 +227,18 @@ TEST_F(OpeningAProject, AQueryFindsTheScansWhereTheResolverOfItsDataFoundThem) {
   EXPECT_EQ(Fill(*query, &all).shown.size(), 3u);
   EXPECT_EQ(moved.askedCount, 0);
   query->RemoveView(&all);
+}
+
+TEST_F(OpeningAProject, TheDemoFindsItsScansWhereverTheyHaveMoved) {
+  const std::filesystem::path site = nativePath(folder.path());
+  ASSERT_TRUE(writeDemo(site, 1000));
+  std::filesystem::rename(site / "hall Support", site / "elsewhere");
+  InFolder elsewhere;
+  elsewhere.folder = folder / L"elsewhere";
+  const Data data = new IPZData((folder / L"hall.pzp").c_str(), &elsewhere);
+  EXPECT_EQ(data->getOpenCode(), PZCode::Ok);
+  EXPECT_EQ(data->getScanCount(), 3);
+  EXPECT_FALSE(data->hasInvalidScans());
 }
 
 TEST_F(OpeningAProject, TheThumbnailIsNoLongerThanItsFile) {
