@@ -177,7 +177,10 @@ grep -qF 'loop1.pzs leads through a loop of links, or through more than 40: Too 
 
 quillora-make-demo site 2000
 quillora-inspect site/hall.pzp >out
-for line in 'Scans: 3, with 6000 points' 'Red crate, .*hidden, in West|Middle|East|' 'Clips: 1' 'hides scan West' \
+west='{1C9E4B27-3F80-4D6A-A5B2-0E7D93F4C658}' middle='{5D0B7E41-9C26-4F3A-B8E5-21A6C4D9F702}'
+east='{A83F12C6-7E54-4B91-9D0A-6C2E5F8B3D14}'
+for line in 'Scans: 3, with 6000 points' "West station, id $west" "Red crate, .*hidden, in $west|$middle|$east|" \
+  'Clips: 1' "hides scan $west" \
   'Blue crate, .* 2 attachment points' 'Preview: [0-9]* bytes'; do
   grep -q "$line" out
 done

@@ -1,80 +1,15 @@
 // Writes the site that scripts/demo shows: a project of three scans of the hall.
 
-#include "tests/site/Hall.h"
-#include "tests/site/ProjectXml.h"
+#include "tests/site/Demo.h"
 
 #include <cstdio>
-#include <filesystem>
-
-using namespace Kestrava::Site;
-
-namespace {
-
-const std::pair<std::string, PZVector3d> Stations[] = {
-    {"West", {-18, -3, 1.6}}, {"Middle", {0, 0, 1.6}}, {"East", {18, 4, 1.6}}};
-
-/// The floor is a region, the red crate another that is hidden, the yellow one is deleted and the roof is clipped off.
-std::string regionsXml(const std::string& clips) {
-  const auto boxed = [](const PZBox& box) { return TreeXml::leaf(multiXml(rectangleXml(box))); };
-  return segmentListXml(layerXml("Floor", 1, true, TreeXml::leaf(slabXml({0, 0, 1, 0}, 0.02))) +
-                            layerXml("Red crate", 2, false, boxed({{8.9, -3.1, 0.02}, {15.1, -0.4, 2.7}})),
-                        clips, boxed({{11.9, 2.9, 0.02}, {14.1, 5.1, 1.3}}));
-}
-
-std::string viewStatesXml(const std::string& clips) {
-  const std::string overview = cameraXml({-45, -40, 35}, {0, 0, 0}) + tag("ClippingBoundaries", clips);
-  const std::string crates = cameraXml({4, -9, 5}, {12, 0, 1}) +
-                             tag("LimitBox", cornersXml({{7, -5, -1}, {17, 7, 4}})) +
-                             tag("ScanLocations", "<Status ID='West' Visible='0'/>");
-  return tag("ViewStates", tag("ViewState", overview, "ID='overview' Title='From above' PointSize='1'") +
-                               tag("ViewState", crates, "ID='crates' Title='The crates' PointSize='2'"));
-}
-
-const std::string Measurements = R"(
-  <Measurements>
-    <qoDistance><NodeName Value='Between the columns'/><Pick1 x='-7.6' y='8' z='1'/><Pick2 x='7.6' y='8' z='1'/></qoDistance>
-    <qoNote><Text Value='To be moved'/><Position x='12' y='-3' z='2.6'/></qoNote>
-  </Measurements>)";
-
-const std::string Assets = R"(
-  <AssetCollection>
-    <AssetInfo AssetId='{6F1C2A9E-53B7-4D08-9A41-7C0D5E2B8F13}' AssetName='Blue crate'>
-      <AssetBoundingBox sizeX='2.5' sizeY='6' sizeZ='2.6'><tform><T x='-14' y='1'/></tform></AssetBoundingBox>
-      <AssetAttachmentPoints><T x='-12.75' y='2' z='2.6'/><T x='-12.75' y='6' z='2.6'/></AssetAttachmentPoints>
-    </AssetInfo>
-  </AssetCollection>)";
-
-/// The least that a JPEG can be: eight by eight grey pixels.
-std::string previewImage() {
-  using namespace std::string_literals;
-  const std::string oneCodeForZero = "\x01"s + std::string(16, '\0');
-  return "\xFF\xD8\xFF\xDB\x00\x43\x00"s + std::string(64, '\x01') +
-         "\xFF\xC0\x00\x0B\x08\x00\x08\x00\x08\x01\x01\x11\x00"s + "\xFF\xC4\x00\x14\x00"s + oneCodeForZero +
-         "\xFF\xC4\x00\x14\x10"s + oneCodeForZero + "\xFF\xDA\x00\x08\x01\x01\x00\x00\x3F\x00\x3F\xFF\xD9"s;
-}
-
-}  // namespace
+#include <cstdlib>
 
 int main(int argc, char** argv) {
   if (argc != 2 && argc != 3) {
     std::fprintf(stderr, "usage: quillora-make-demo FOLDER [POINTS-PER-SCAN]\n");
     return 2;
   }
-  const std::string folder = argv[1];
   const size_t pointCount = argc == 3 ? std::strtoul(argv[2], nullptr, 10) : 1'000'000;
-  std::filesystem::create_directories(folder + "/hall Support");
-
-  std::string scans;
-  for (const auto& [name, station] : Stations) {
-    const HallScan scan(station, pointCount);
-    const std::string file = "hall Support/" + name + ".pzs";
-    if (scan.builder().write(PZString((folder + "/" + file).c_str()).c_str()) != PZCode::Ok) return 1;
-    scans += scanXml(name, file, "<NodeName Value='" + name + " station'/>" + placementXml(scan.builder()));
-  }
-
-  const std::string clips = clipSetXml(clipNodeXml({slabXml({0, 0, 1, -9}, 0.5)}, false)), preview = previewImage();
-  writeProject(PZString((folder + "/hall.pzp").c_str()).wide(), scans,
-               regionsXml(clips) + viewStatesXml(clips) + Measurements + Assets +
-                   tag("PreviewImage", "", numbers({{"ImageSize", preview.size()}})),
-               {{"preview.jpg", preview}});
+  return Kestrava::Site::writeDemo(argv[1], pointCount) ? 0 : 1;
 }

@@ -62,6 +62,14 @@ VoxelTreeNode recordOf(CpzpVoxelTreeRunTime& element) {
   return record;
 }
 
+/// Why no scan file is found at `path` though something lies there: a folder, a file that may not be read, or a folder
+/// on the way that may not be entered. Empty when nothing does.
+std::string whyNotFound(const std::wstring& path) {
+  std::string why = Filesystem::whyUnreadable(path);
+  // Only opening it tells a folder that may not be entered from one that does not hold the file.
+  return Filesystem::exists(path) || why.find("permission") != std::string::npos ? why : std::string();
+}
+
 }  // namespace
 
 PZCode ProjectVoxelTreeNodes::read(CpzpVoxelTreeNodes* section) {
@@ -72,7 +80,13 @@ PZCode ProjectVoxelTreeNodes::read(CpzpVoxelTreeNodes* section) {
     VoxelTreeNode record = recordOf(element);
     record.fileFound = findFile(element, record);
     std::string cause;
-    const PZCode code = record.fileFound ? ScanFile::checkFormat(record.path, &cause) : PZCode::ScanFilesMissing;
+    PZCode code = record.fileFound ? ScanFile::checkFormat(record.path, &cause) : PZCode::ScanFilesMissing;
+    // A file that this user may not read is as good as missing, and the host must hear why.
+    if (std::string why; !allowsOpening(code) && !(why = Filesystem::whyUnreadable(record.path)).empty()) {
+      record.fileFound = false;
+      record.whyNotFound = std::move(why);
+      code = PZCode::ScanFilesMissing;
+    }
     if (allowsOpening(code)) {
       records_.push_back(std::move(record));
     } else {
@@ -97,10 +111,7 @@ bool ProjectVoxelTreeNodes::findFile(CpzpVoxelTreeRunTime& element, VoxelTreeNod
       return true;
     }
   }
-  // A folder, or a file that may not be read, is not missing, and the host must hear what it is.
-  if (const std::wstring said = Filesystem::canonical(record.path, projectFolder_); Filesystem::exists(said)) {
-    record.whyNotFound = Filesystem::whyUnreadable(said);
-  }
+  record.whyNotFound = whyNotFound(Filesystem::canonical(record.path, projectFolder_));
   return false;
 }
 

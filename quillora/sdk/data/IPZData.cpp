@@ -33,8 +33,10 @@ IPZData::IPZData(const wchar_t* path, IPZFilePathResolver* resolver, bool lightW
 
   // Thumbnails and queries open the file again, and the process may change its working folder in between.
   impl_->path = Filesystem::anchored(impl_->path);
-  impl_->ownedProject =
-      openProjectData(impl_->path, impl_->openCode, resolver, lightWeight, ignoreClip, impl_->openLog);
+  impl_->resolved.askFirst(resolver);
+  impl_->ownedProject = openProjectData(impl_->path, impl_->openCode, resolver ? &impl_->resolved : nullptr,
+                                        lightWeight, ignoreClip, impl_->openLog);
+  impl_->resolved.askFirst(nullptr);
   impl_->project = impl_->ownedProject.get();
   if (!impl_->project) return;
 

@@ -212,9 +212,10 @@ class QUILLORA_API IPZData : public APZRefObject {
 
   // Queries
 
-  /// A query over its own copy of the project, which it opens again; null when that fails or `enable` is false. It
-  /// holds a reference to this object, and has none itself yet. With `mergeLevels` and several views, a cull keeps the
-  /// visible counts of what it leaves unchanged.
+  /// A query over its own copy of the project, which it opens again; null when that fails or `enable` is false. Without
+  /// a `resolver` it finds the scans where the resolver of this object's constructor found them, and that resolver is
+  /// not asked again. It holds a reference to this object, and has none itself yet. With `mergeLevels` and several
+  /// views, a cull keeps the visible counts of what it leaves unchanged.
   virtual APZQuery* createQuery(bool enable = true, IPZFilePathResolver* resolver = nullptr, bool mergeLevels = false);
 
   /// Makes later queries fill `leafCount` leaves of `pointCount` made-up points each.

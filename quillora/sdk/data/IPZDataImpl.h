@@ -3,6 +3,7 @@
 #include <quillora/platform/engine/request/PointTraversal.h>
 #include <quillora/project/PZProjectData.h>
 #include <quillora/sdk/data/IPZData.h>
+#include <quillora/sdk/data/OpenProject.h>
 
 namespace Kestrava::Quillora::SDK::Interface {
 
@@ -33,6 +34,8 @@ struct IPZData::Impl {
   /// What opening the file logs, here and for each query.
   RepeatedFailures openLog;
   std::wstring path;
+  /// Where the host's resolver found scans, for the queries that are given no resolver of their own.
+  RememberingResolver resolved;
   bool lightWeight = false;
   bool ignoreClip = false;
   PZCode openCode = PZCode::Ok;

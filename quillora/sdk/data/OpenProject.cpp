@@ -177,6 +177,18 @@ PZCode openScanFile(PZProjectData& project, const std::wstring& path, std::strin
 
 }  // namespace
 
+PZCode RememberingResolver::resolvePath(const wchar_t* projectPath, const wchar_t* filePath, wchar_t*& newPath) {
+  if (host_) {
+    const PZCode answer = host_->resolvePath(projectPath, filePath, newPath);
+    if (answer == PZCode::Ok && newPath && filePath) answers_.insert_or_assign(filePath, newPath);
+    return answer;
+  }
+  const auto answer = filePath ? answers_.find(std::wstring_view(filePath)) : answers_.end();
+  if (answer == answers_.end()) return PZCode::ScanFilesMissing;
+  newPath = answer->second.data();
+  return PZCode::Ok;
+}
+
 std::unique_ptr<PZProjectData> openProjectData(const std::wstring& path, PZCode& code, IPZFilePathResolver* resolver,
                                                bool lightWeight, bool ignoreClip, RepeatedFailures& log) noexcept {
   const RepeatedFailures::Scope scope(log);

@@ -39,6 +39,8 @@ PZWorldQuery::PZWorldQuery(IPZData* data, unsigned int queryId, IPZFilePathResol
   } else {
     PZCode code = PZCode::Failed;
     ignoreClip_ = data->isIgnoreClip();
+    RememberingResolver& resolved = data->impl_->resolved;
+    if (!resolver && resolved.hasAnswers()) resolver = &resolved;
     ownState_ =
         openProjectData(data->impl_->path, code, resolver, data->isLightWeight(), ignoreClip_, data->impl_->openLog);
     state_ = ownState_.get();

@@ -526,6 +526,53 @@ TEST_F(FailureLog, AResolverThatNamesAWrongFileIsToldAndOpeningAgainRepeatsNoLin
   }
 }
 
+TEST_F(FailureLog, AScanThatMayNotBeReadIsMissingAndTheLineSaysWhy) {
+  namespace fs = std::filesystem;
+  const std::wstring shut = writeScan(L"shut.pzs", L"shut");
+  writeScan(L"locked/inside.pzs", L"inside");
+  writeScan(L"good.pzs", L"good");
+  const std::wstring site = project(
+      L"site.pzp", scanXml("shut", "shut.pzs") + scanXml("inside", "locked/inside.pzs") + scanXml("good", "good.pzs"));
+  fs::permissions(nativePath(shut), fs::perms::none);
+  fs::permissions(nativePath(folder / L"locked"), fs::perms::owner_all);
+
+  // The user that opens the project may enter its folder, and write to the log and the temporary folder.
+  const fs::path log = PZLog::getLogFile()->getPath();
+  PZLog::getLogFile()->addMessage(L"before a spare user opens a project");
+  const std::pair<fs::path, fs::perms> grants[] = {{nativePath(folder.path()), fs::perms::others_exec},
+                                                   {log.parent_path().parent_path(), fs::perms::others_exec},
+                                                   {log.parent_path(), fs::perms::others_exec},
+                                                   {log, fs::perms::others_write},
+                                                   {nativePath(scratch.path()), fs::perms::others_all}};
+  for (const auto& [path, perms] : grants) fs::permissions(path, perms, fs::perm_options::add);
+
+  const NewLogLines lines;
+  constexpr uid_t Nobody = 65534;
+  const uid_t user = geteuid();
+  const gid_t group = getegid();
+  ASSERT_EQ(setegid(user == 0 ? Nobody : group), 0);
+  ASSERT_EQ(seteuid(user == 0 ? Nobody : user), 0);
+  PZCode code = PZCode::Failed;
+  int scanCount = 0;
+  bool hasInvalidScans = false;
+  {
+    const Data data = new IPZData(site.c_str());
+    code = data->getOpenCode();
+    scanCount = data->getScanCount();
+    hasInvalidScans = data->hasInvalidScans();
+  }
+  ASSERT_EQ(seteuid(user), 0);
+  ASSERT_EQ(setegid(group), 0);
+  for (const auto& [path, perms] : grants) fs::permissions(path, perms, fs::perm_options::remove);
+  fs::remove_all(nativePath(scratch / (L"quillora-" + std::to_wstring(Nobody))));
+
+  EXPECT_EQ(code, PZCode::Ok);
+  EXPECT_EQ(scanCount, 1);
+  EXPECT_TRUE(hasInvalidScans);
+  const std::string why = " (it may not be read: ask for permission to read it)";
+  expectOneLine(lines, site, {"lacks 2 scan files", "shut.pzs" + why, "inside.pzs" + why});
+}
+
 TEST_F(FailureLog, ACommitSaysWhyItAnswersFalseAndNothingWhenItRemovedEveryPoint) {
   const std::wstring scan = Cloud::random(900, {{0, 0, 0}, {12.2, 4, 4}}).write(folder / L"edited.pzs");
   const Data data = new IPZData(scan.c_str());

@@ -1,3 +1,4 @@
+#include "tests/site/Demo.h"
 #include "tests/support/MemoryFiles.h"
 #include "tests/support/Processes.h"
 #include "tests/support/Projects.h"
@@ -50,6 +51,20 @@ struct Resolver final : IPZFilePathResolver {
   std::wstring path;
   std::function<void()> onAsked;
   std::vector<std::wstring> asked;
+};
+
+/// Names the file of the same name in `folder`, whatever folder the project says.
+struct InFolder final : IPZFilePathResolver {
+  PZCode resolvePath(const wchar_t*, const wchar_t* filePath, wchar_t*& newPath) override {
+    ++askedCount;
+    const std::wstring_view stored(filePath);
+    found = folder + L'/' + std::wstring(stored.substr(stored.find_last_of(L"/\\") + 1));
+    newPath = found.data();
+    return PZCode::Ok;
+  }
+
+  std::wstring folder, found;
+  int askedCount = 0;
 };
 
 TEST_F(OpeningAProject, TheGravestScanDecidesTheCode) {
@@ -188,6 +203,42 @@ TEST_F(OpeningAProject, AQueryFindsItAgainFromAnotherWorkingFolder) {
   const PZAutoPtr<APZQuery> query = data->createQuery();
   ASSERT_TRUE(query);
   EXPECT_THAT(query->GetBounds().getMin(), isNear({0, 2, 3}));
+}
+
+TEST_F(OpeningAProject, AQueryFindsTheScansWhereTheResolverOfItsDataFoundThem) {
+  InFolder moved;
+  moved.folder = folder / L"moved";
+  std::string scans;
+  for (const std::string id : {"a", "b", "c"}) {
+    const std::wstring wide(id.begin(), id.end());
+    writeScan(L"moved/" + wide + L".pzs", wide);
+    scans += scanXml(id, "D:\\old\\" + id + ".pzs");
+  }
+  const Data data = open(scans, "", &moved);
+  ASSERT_EQ(data->getOpenCode(), PZCode::Ok);
+  ASSERT_EQ(data->getScanCount(), 3);
+  ASSERT_FALSE(data->hasInvalidScans());
+  moved.askedCount = 0;
+
+  const Query query = data->createQuery();
+  PZUniformView all(1, nullptr);
+  query->AddView(&all);
+  query->Update(true, 0, nullptr, true);
+  EXPECT_EQ(Fill(*query, &all).shown.size(), 3u);
+  EXPECT_EQ(moved.askedCount, 0);
+  query->RemoveView(&all);
+}
+
+TEST_F(OpeningAProject, TheDemoFindsItsScansWhereverTheyHaveMoved) {
+  const std::filesystem::path site = nativePath(folder.path());
+  ASSERT_TRUE(writeDemo(site, 1000));
+  std::filesystem::rename(site / "hall Support", site / "elsewhere");
+  InFolder elsewhere;
+  elsewhere.folder = folder / L"elsewhere";
+  const Data data = new IPZData((folder / L"hall.pzp").c_str(), &elsewhere);
+  EXPECT_EQ(data->getOpenCode(), PZCode::Ok);
+  EXPECT_EQ(data->getScanCount(), 3);
+  EXPECT_FALSE(data->hasInvalidScans());
 }
 
 TEST_F(OpeningAProject, TheThumbnailIsNoLongerThanItsFile) {

@@ -107,6 +107,54 @@ TEST(PointRequest, APrecisionGivesOnePointForEachOccupiedCellOfItsGrid) {
   }
 }
 
+TEST(PointRequest, APrecisionThroughAFilterGivesOnePointForEachCellThatTheFilterKeeps) {
+  // A wall of 0.6 m by 1.2 m scanned every 2 mm, on odd millimetres so that no point lies on the edge of a cell.
+  Cloud wall;
+  for (int i = 0; i < 300; ++i) {
+    for (int k = 0; k < 600; ++k) wall.add({0.101 + i * 0.002, 0.501, 0.101 + k * 0.002});
+  }
+  const TempFolder folder;
+  const Data data = new IPZData(wall.write(folder / L"wall.pzs").c_str());
+  ASSERT_GT(data->getScan(0).GetVoxelCount(), 1);
+
+  const std::pair<const char*, PZBox> boxes[] = {{"a section of 2 cm", {{0, 0, 1}, {1, 1, 1.02}}},
+                                                 {"a slab of 20 cm", {{0, 0, 0.4}, {1, 1, 0.6}}},
+                                                 {"a strip of 6 mm", {{0.3, 0, 0}, {0.306, 1, 2}}},
+                                                 {"a box that cuts cells", {{0.15, 0.4, 0.334}, {0.43, 0.6, 0.778}}},
+                                                 {"the whole wall", {{0, 0, 0}, {1, 1, 2}}}};
+  for (const auto& [name, box] : boxes) {
+    PZBoxSpatialFilter filter(box.getMin().data(), box.getMax().data());
+    // The largest power of two millimetres within each precision.
+    for (const auto& [precision, cellEdge] : {std::pair(0.02, 0.016), {0.05, 0.032}, {0.3, 0.256}}) {
+      SCOPED_TRACE(std::string(name) + " at " + std::to_string(precision));
+      const auto cellOf = [&](const PZVector3d& p) {
+        return std::tuple(int(p.x / cellEdge), int(p.y / cellEdge), int(p.z / cellEdge));
+      };
+      std::set<std::tuple<int, int, int>> cells;
+      for (const PZVector3d& p : wall.positions) {
+        if (box.contains(p)) cells.insert(cellOf(p));
+      }
+      ASSERT_FALSE(cells.empty());
+
+      Points points;
+      ASSERT_TRUE(data->getPointDataByPrecision(nullptr, 0, points.buffer, precision, &filter, nullptr, 0, 0, true));
+      std::set<std::tuple<int, int, int>> given;
+      for (const PZVector3d& p : points.positions()) {
+        EXPECT_TRUE(box.contains(p));
+        given.insert(cellOf(p));
+      }
+      EXPECT_EQ(points->GetPointCount(), cells.size());
+      EXPECT_EQ(given, cells);
+
+      unsigned long long exact = 0, approximate = 0;
+      EXPECT_TRUE(data->getPointCountByPrecision(nullptr, 0, precision, exact, &filter, nullptr));
+      EXPECT_TRUE(data->getApproximatePointCountByPrecision(nullptr, 0, precision, approximate, &filter, nullptr));
+      EXPECT_EQ(exact, cells.size());
+      EXPECT_GE(approximate, exact);
+    }
+  }
+}
+
 TEST_P(PlacedScan, CountsPercentagesAndLimitsAreExact) {
   const SpatialCase box = everySpatialFilter(placement.getTranslation())[2];
   const std::vector<int> passing = request(*data, box.filter.get()).ids();

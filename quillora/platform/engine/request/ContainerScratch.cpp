@@ -1,4 +1,7 @@
 #include <quillora/platform/engine/request/ContainerScratch.h>
+#include <quillora/platform/engine/storage/Morton.h>
+
+#include <unordered_set>
 
 namespace Kestrava::Quillora::SDK::Engine {
 
@@ -14,6 +17,20 @@ void ContainerScratch::read(const ScanReader& reader, const ContainerEntry& entr
 
   corner_ = entry.corner();
   for (int i = 0; i < MaxLevelCount; ++i) levelEnds_[i] = entry.pointCount(std::min(i, level));
+}
+
+void ContainerScratch::keepOneInEachCell(int level, int edgeLog2) {
+  // The levels are made so: the Morton code of a point's millimetres, less three bits for each level that it is finer
+  // than the container, names its cell.
+  const int shift = 3 * (edgeLog2 - level);
+  const uint32_t coarse = levelEnds_[level];
+  std::unordered_set<uint64_t> cells;
+  cells.reserve(2 * size_t{coarse});
+  keepIf([&](const auto& point, uint32_t index) {
+    const bool isNew = cells.insert(Morton::encode(point.template getMillimetres<uint32_t>()) >> shift).second;
+    return index < coarse || isNew;
+  });
+  std::fill(levelEnds_.begin() + level, levelEnds_.end(), size());
 }
 
 }  // namespace Kestrava::Quillora::SDK::Engine

@@ -18,6 +18,10 @@ class ContainerScratch {
     content_.points.resize(levelEnds_.back());
   }
 
+  /// Keeps the points of the levels up to `level`, and of the finer ones the first in each cell of that level that has
+  /// none yet, which then count as points of `level`.
+  void keepOneInEachCell(int level, int edgeLog2);
+
   uint32_t size() const { return content_.points.size(); }
 
   /// The side arrays may be longer than the points.

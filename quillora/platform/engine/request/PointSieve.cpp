@@ -50,6 +50,17 @@ uint32_t PointSieve::upperBound(const Candidate& candidate, double precision) co
 
 void PointSieve::read(const ScanReader& reader, const ContainerEntry& entry, const Candidate& candidate, int level,
                       uint32_t attributes, ContainerScratch& scratch) const {
+  sieve(reader, entry, candidate, level, attributes, scratch);
+  // A cell whose point at this level does not pass is stood for by the first of its finer points that does, as if the
+  // points had been sieved before they were thinned.
+  if (level < entry.lastLevel() && scratch.size() < entry.pointCount(level)) {
+    sieve(reader, entry, candidate, entry.lastLevel(), attributes, scratch);
+    scratch.keepOneInEachCell(level, entry.edgeLog2);
+  }
+}
+
+void PointSieve::sieve(const ScanReader& reader, const ContainerEntry& entry, const Candidate& candidate, int level,
+                       uint32_t attributes, ContainerScratch& scratch) const {
   scratch.read(reader, entry, level, attributes | (segment_ ? +ScanFlag::Segments : 0));
   if (segment_) {
     scratch.keepIf([&](const auto&, uint32_t index) { return scratch.getContent().segmentIds[index] == *segment_; });

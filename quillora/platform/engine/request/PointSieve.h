@@ -53,12 +53,16 @@ class PointSieve {
     return !candidate.straddles && !candidate.needsRules && !attributeFilter_ && !segment_;
   }
 
-  /// Leaves in `scratch` the points up to `level` that pass, with the side arrays among `attributes`. `entry` is the
-  /// candidate's, as `reader` has read it.
+  /// Leaves in `scratch` one point that passes in each cell of `level` that has any: that of `level` or a coarser one
+  /// where it passes, else the first of the finer ones. They come with the side arrays among `attributes`. `entry` is
+  /// the candidate's, as `reader` has read it.
   void read(const ScanReader& reader, const ContainerEntry& entry, const Candidate& candidate, int level,
             uint32_t attributes, ContainerScratch& scratch) const;
 
  private:
+  /// Leaves in `scratch` the points up to `level` that pass.
+  void sieve(const ScanReader& reader, const ContainerEntry& entry, const Candidate& candidate, int level,
+             uint32_t attributes, ContainerScratch& scratch) const;
   APZSpatialFilter::FilterResult judge(const PZBox& box) const;
   PZBox boxOfSegment() const;
 
