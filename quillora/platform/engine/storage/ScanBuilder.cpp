@@ -314,11 +314,11 @@ void encode(const ScanBuilder& scan, const std::vector<KeyedPoint>& points, cons
   }
 }
 
-void make(const ScanBuilder& scan, const Piece& piece, MadeContainer& made) {
+void make(const ScanBuilder& scan, const Piece& piece, LevelArranger& arranger, MadeContainer& made) {
   made.entry = {};
   made.entry.origin = piece.origin;
   made.entry.edgeLog2 = piece.edgeLog2;
-  const std::vector<KeyedPoint> points = arrangeInLevels(piece.points, made.entry);
+  const std::vector<KeyedPoint>& points = arranger.arrange(piece.points, made.entry);
 
   ContainerContent& content = made.content;
   content.points.resize(made.entry.pointCount());
@@ -366,6 +366,7 @@ class ScanWriter {
     size_t nextToMake = 0, nextToWrite = 0;
     bool isWriting = false, stopped = false;
     runOnWorkers(workers, [&](unsigned) {
+      LevelArranger arranger;
       std::unique_lock guard(lock);
       try {
         while (!stopped && nextToWrite < pieces.size()) {
@@ -381,7 +382,7 @@ class ScanWriter {
           } else if (nextToMake < pieces.size() && nextToMake < nextToWrite + window.size()) {
             const size_t index = nextToMake++;
             guard.unlock();
-            make(scan_, pieces[index], window[index % window.size()]);
+            make(scan_, pieces[index], arranger, window[index % window.size()]);
             guard.lock();
             window[index % window.size()].isMade = true;
           } else {
