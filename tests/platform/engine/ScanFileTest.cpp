@@ -205,24 +205,28 @@ TEST(ScanBuilder, BuildsOnSeveralThreadsAtOnce) {
 TEST(ScanBuilder, AFailureOnAnyCoreEndsTheBuildAsOnOne) {
   const TempFolder folder;
   const std::wstring path = folder.write(L"scan.pzs", "old");
-  const size_t threads = threadCount();
   Cloud late = Cloud::random(500'000, {{0, 0, 0}, {30, 20, 6}});
   late.positions.back().y = NAN;
+  // Once before counting, for whatever threads the runtime starts along with the first of the builder's.
   EXPECT_EQ(late.builder().write(path.c_str()), PZCode::Failed);
+  const size_t threads = threadCount();
+  EXPECT_EQ(late.builder().write(path.c_str()), PZCode::Failed);
+  EXPECT_EQ(threadCount(), threads);
   EXPECT_THAT(readLog(), HasSubstr("writing the scan " + nativePath(path).string() + " failed: a coordinate is not"));
 
-  // On a disk that is full, in a process of its own, which has no other threads.
+  // On a disk that is full, in a process of its own.
   const Cloud large = Cloud::random(500'000, {{0, 0, 0}, {30, 20, 6}});
   EXPECT_EQ(runWithFilesUpTo(1 << 20,
                              [&] {
-                               const bool failed = large.builder().write(path.c_str()) == PZCode::Failed;
-                               return int(!failed) | int(threadCount() != 1) << 1;
+                               bool failed = large.builder().write(path.c_str()) == PZCode::Failed;
+                               const size_t threadsThere = threadCount();
+                               failed &= large.builder().write(path.c_str()) == PZCode::Failed;
+                               return int(!failed) | int(threadCount() != threadsThere) << 1;
                              }),
             0);
   EXPECT_THAT(readLog(), HasSubstr("writing the scan " + nativePath(path).string() + " failed: it cannot be written"));
   EXPECT_EQ(readFile(path), "old");
   EXPECT_THAT(Filesystem::list(folder.path(), false), ElementsAre(path));
-  EXPECT_EQ(threadCount(), threads);
 }
 
 class DamagedScan : public Test {
