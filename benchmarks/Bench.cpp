@@ -89,6 +89,14 @@ double medianRatio(const std::function<double()>& first, const std::function<dou
   return median(firstTimes) / median(secondTimes);
 }
 
+double medianSeconds(const std::function<double()>& work, int rounds) {
+  work();
+  std::vector<double> times;
+  for (int round = 0; round < rounds; ++round) times.push_back(work());
+  std::fprintf(stderr, "  (%.4g)\n", median(times));
+  return median(times);
+}
+
 double timeRatio(const Work& first, const Work& second, int rounds) {
   return medianRatio([&] { return secondsOf(first); }, [&] { return secondsOf(second); }, rounds);
 }

@@ -31,6 +31,9 @@ double secondsOf(const Work& work);
 /// after one round of warming up, so that a change in the machine's load hits both alike.
 double medianRatio(const std::function<double()>& first, const std::function<double()>& second, int rounds = 5);
 
+/// The median of what `work` returns, after one round of warming up.
+double medianSeconds(const std::function<double()>& work, int rounds = 5);
+
 /// The same for work that is timed as a whole.
 double timeRatio(const Work& first, const Work& second, int rounds = 5);
 

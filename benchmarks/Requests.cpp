@@ -6,6 +6,8 @@
 #include "benchmarks/Hall.h"
 #include "tests/site/Hall.h"
 
+#include <sched.h>
+
 namespace Kestrava::Bench {
 namespace {
 
@@ -131,24 +133,56 @@ const Goal openGoal("open", AtMost, 0.02, [] {
   return timeRatio([] { openHall(); }, [&] { traverse(*data); });
 });
 
-const Goal buildGoal("build", AtMost, 2.5, [] {
-  const Site::HallScan scan(HallStation, HallPoints);
-  const std::wstring path = sharedFile("built.pzs", [](auto&) {});
-  const auto build = [&] {
-    return secondsOf([&] { require(scan.builder().write(path.c_str()) == PZCode::Ok, "the hall can be written"); });
-  };
-  const auto sort = [&] {
-    // The builder's keys: millimetres from a corner below all of the hall.
+/// Seconds to write the hall, on all the cores that the process may use or on one of them.
+class HallBuild {
+ public:
+  double onAllCores() const {
+    return secondsOf([&] { require(scan_.builder().write(path_.c_str()) == PZCode::Ok, "the hall can be written"); });
+  }
+
+  double onOneCore() const {
+    cpu_set_t all, one;
+    require(sched_getaffinity(0, sizeof all, &all) == 0, "the process's cores are known");
+    CPU_ZERO(&one);
+    for (int core = 0; !CPU_COUNT(&one); ++core) {
+      if (CPU_ISSET(core, &all)) CPU_SET(core, &one);
+    }
+    require(sched_setaffinity(0, sizeof one, &one) == 0, "the build can be kept to one core");
+    const double seconds = onAllCores();
+    sched_setaffinity(0, sizeof all, &all);
+    return seconds;
+  }
+
+  /// `std::sort` of the builder's keys, millimetres from a corner below all of the hall, with their indices.
+  double sort() const {
     const PZVector3d corner(-64, -64, -64);
     std::vector<std::pair<uint64_t, uint32_t>> pairs;
     pairs.reserve(HallPoints);
-    for (const PZVector3d& position : scan.positions) {
+    for (const PZVector3d& position : scan_.positions) {
       pairs.emplace_back(Morton::encode(PZVector3T<uint32_t>((position - corner) / Millimetre)), pairs.size());
     }
     return secondsOf(
         [&] { std::sort(pairs.begin(), pairs.end(), [](auto& a, auto& b) { return a.first < b.first; }); });
-  };
-  return medianRatio(build, sort, 3);
+  }
+
+ private:
+  Site::HallScan scan_{HallStation, HallPoints};
+  std::wstring path_ = sharedFile("built.pzs", [](auto&) {});
+};
+
+const Goal buildGoal("build", AtMost, 2.5, [] {
+  const HallBuild build;
+  return medianRatio([&] { return build.onOneCore(); }, [&] { return build.sort(); }, 3);
+});
+
+const Goal buildParallelGoal("build-parallel", AtMost, 0.5, [] {
+  const HallBuild build;
+  return medianRatio([&] { return build.onAllCores(); }, [&] { return build.sort(); }, 3);
+});
+
+const Goal buildRateGoal("build-rate", AtLeast, 25, [] {
+  const HallBuild build;
+  return HallPoints / 1e6 / medianSeconds([&] { return build.onAllCores(); }, 5);
 });
 
 const Goal diskGoal("disk", AtMost, 12.2,

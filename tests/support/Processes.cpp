@@ -3,6 +3,7 @@
 #include <linux/filter.h>
 #include <linux/seccomp.h>
 #include <malloc.h>
+#include <sched.h>
 #include <sys/prctl.h>
 #include <sys/resource.h>
 #include <sys/syscall.h>
@@ -12,6 +13,7 @@
 #include <cerrno>
 #include <csignal>
 #include <cstddef>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <stdexcept>
@@ -82,6 +84,36 @@ int runKilledAtSize(uint64_t bytes, const std::function<void()>& work) {
   }
   const int status = waitFor(child);
   return WIFSIGNALED(status) ? WTERMSIG(status) : 0;
+}
+
+int runWithFilesUpTo(uint64_t bytes, const std::function<int()>& work) {
+  const pid_t child = fork();
+  if (child < 0) throw std::runtime_error("cannot fork");
+  if (child == 0) {
+    const rlimit size{bytes, bytes};
+    setrlimit(RLIMIT_FSIZE, &size);
+    signal(SIGXFSZ, SIG_IGN);
+    _exit(work());
+  }
+  const int status = waitFor(child);
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+void onOneCore(const std::function<void()>& work) {
+  cpu_set_t all, one;
+  if (sched_getaffinity(0, sizeof all, &all) != 0) throw std::runtime_error("cannot read the cores");
+  CPU_ZERO(&one);
+  for (int core = 0; CPU_COUNT(&one) == 0; ++core) {
+    if (CPU_ISSET(core, &all)) CPU_SET(core, &one);
+  }
+  if (sched_setaffinity(0, sizeof one, &one) != 0) throw std::runtime_error("cannot keep to one core");
+  work();
+  sched_setaffinity(0, sizeof all, &all);
+}
+
+size_t threadCount() {
+  const std::filesystem::directory_iterator tasks("/proc/self/task");
+  return static_cast<size_t>(std::distance(begin(tasks), end(tasks)));
 }
 
 HeldProcess::HeldProcess(const Work& work) {

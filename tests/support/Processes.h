@@ -13,6 +13,16 @@ namespace Kestrava::Tests {
 /// Returns the signal that ended it, or 0 when it lived to the end.
 int runKilledAtSize(uint64_t bytes, const std::function<void()>& work);
 
+/// Runs `work` in a child process in which a write beyond `bytes` fails, as on a full disk, and returns its exit
+/// status; -1 when it did not exit.
+int runWithFilesUpTo(uint64_t bytes, const std::function<int()>& work);
+
+/// Runs `work` with the calling thread kept to one of the cores that it may use.
+void onOneCore(const std::function<void()>& work);
+
+/// The threads of this process.
+size_t threadCount();
+
 /// Makes `open` with `O_TMPFILE` fail with EOPNOTSUPP in this process from now on, as on a file system that has no
 /// unnamed files. It cannot be undone, so only a child process calls it.
 void withoutUnnamedFiles();

@@ -5,6 +5,8 @@
 #include "tests/support/Views.h"
 
 #include <csignal>
+#include <latch>
+#include <thread>
 
 namespace Kestrava::Tests {
 namespace {
@@ -156,6 +158,75 @@ TEST(ScanBuilder, WritesNeitherThroughAnotherUsersLinkInASharedFolderNorOverWhat
   EXPECT_THAT(readLog(), HasSubstr(nativePath(link).string() + " is a link"));
   EXPECT_EQ(readFile(named), scanned);
   EXPECT_TRUE(std::filesystem::exists(nativePath(another)));
+}
+
+/// Scans whose shapes take every path of a build: many cubes, a lidar scan, one cube split among the workers, and
+/// copies of one point.
+std::vector<Cloud> scansOfEveryShape() {
+  std::vector<Cloud> clouds{Cloud::random(400'000, {{0, 0, 0}, {30, 20, 6}}), Cloud::placed(300'000, true),
+                            Cloud::random(1'200'000, {{0, 0, 0}, {4, 4, 4}}, false, 7)};
+  Cloud copies;
+  for (int i = 0; i < 100'000; ++i) copies.add(i % 3 ? PZVector3d(1, 2, 3) : PZVector3d(i * 1e-4, 0, 0));
+  clouds.push_back(std::move(copies));
+  for (Cloud& cloud : clouds) cloud.settings.id = L"the same id";
+  return clouds;
+}
+
+TEST(ScanBuilder, WritesTheSameFileOnAnyNumberOfCores) {
+  const TempFolder folder;
+  for (const Cloud& cloud : scansOfEveryShape()) {
+    std::string onOne;
+    onOneCore([&] { onOne = readFile(cloud.write(folder / L"one.pzs")); });
+    // Not EXPECT_EQ, whose report of two files that differ would be a diff of megabytes.
+    EXPECT_TRUE(readFile(cloud.write(folder / L"all.pzs")) == onOne) << cloud.positions.size() << " points";
+  }
+}
+
+TEST(ScanBuilder, BuildsOnSeveralThreadsAtOnce) {
+  const TempFolder folder;
+  const std::vector<Cloud> clouds = scansOfEveryShape();
+  std::vector<std::string> alone;
+  for (const Cloud& cloud : clouds) alone.push_back(readFile(cloud.write(folder / L"alone.pzs")));
+
+  std::latch start(static_cast<ptrdiff_t>(clouds.size()));
+  std::vector<std::jthread> hosts;
+  for (size_t k = 0; k < clouds.size(); ++k) {
+    hosts.emplace_back([&, k] {
+      start.arrive_and_wait();
+      clouds[k].write(folder / (L"at once " + std::to_wstring(k) + L".pzs"));
+    });
+  }
+  hosts.clear();
+  for (size_t k = 0; k < clouds.size(); ++k) {
+    EXPECT_TRUE(readFile(folder / (L"at once " + std::to_wstring(k) + L".pzs")) == alone[k]) << k;
+  }
+}
+
+TEST(ScanBuilder, AFailureOnAnyCoreEndsTheBuildAsOnOne) {
+  const TempFolder folder;
+  const std::wstring path = folder.write(L"scan.pzs", "old");
+  Cloud late = Cloud::random(500'000, {{0, 0, 0}, {30, 20, 6}});
+  late.positions.back().y = NAN;
+  // Once before counting, for whatever threads the runtime starts along with the first of the builder's.
+  EXPECT_EQ(late.builder().write(path.c_str()), PZCode::Failed);
+  const size_t threads = threadCount();
+  EXPECT_EQ(late.builder().write(path.c_str()), PZCode::Failed);
+  EXPECT_EQ(threadCount(), threads);
+  EXPECT_THAT(readLog(), HasSubstr("writing the scan " + nativePath(path).string() + " failed: a coordinate is not"));
+
+  // On a disk that is full, in a process of its own.
+  const Cloud large = Cloud::random(500'000, {{0, 0, 0}, {30, 20, 6}});
+  EXPECT_EQ(runWithFilesUpTo(1 << 20,
+                             [&] {
+                               bool failed = large.builder().write(path.c_str()) == PZCode::Failed;
+                               const size_t threadsThere = threadCount();
+                               failed &= large.builder().write(path.c_str()) == PZCode::Failed;
+                               return int(!failed) | int(threadCount() != threadsThere) << 1;
+                             }),
+            0);
+  EXPECT_THAT(readLog(), HasSubstr("writing the scan " + nativePath(path).string() + " failed: it cannot be written"));
+  EXPECT_EQ(readFile(path), "old");
+  EXPECT_THAT(Filesystem::list(folder.path(), false), ElementsAre(path));
 }
 
 class DamagedScan : public Test {

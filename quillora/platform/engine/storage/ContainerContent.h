@@ -18,6 +18,17 @@ struct KeyedPoint {
 /// must be set. Within a level any prefix is spread evenly.
 std::vector<KeyedPoint> arrangeInLevels(std::span<const KeyedPoint> sorted, ContainerEntry& entry);
 
+/// The same, keeping its arrays from one container to the next. The result lasts until the next call.
+class LevelArranger {
+ public:
+  const std::vector<KeyedPoint>& arrange(std::span<const KeyedPoint> sorted, ContainerEntry& entry);
+
+ private:
+  std::vector<uint8_t> levels_;
+  std::vector<KeyedPoint> byLevel_;
+  std::vector<KeyedPoint> arranged_;
+};
+
 /// All that a container stores, in level order. A side array is empty when the scan does not have it.
 struct ContainerContent {
   using Writer = std::function<void(std::span<const std::byte>)>;

@@ -47,8 +47,9 @@ struct QUILLORA_API ScanBuilder {
   /// The bytes of an image file, handed back by `IPZData::createThumbnailPreview`.
   std::span<const unsigned char> preview;
 
-  /// Needs 20 to 32 bytes of memory for each point. The file appears by rename, so after `PZCode::Failed`, whose cause
-  /// is logged, `path` is as it was. Refused are coordinates that are not finite or beyond a million kilometres, arrays
+  /// Needs 20 to 32 bytes of memory for each point, and works on all the cores that the calling thread may run on; the
+  /// file is the same on any number. The file appears by rename, so after `PZCode::Failed`, whose cause is logged,
+  /// `path` is as it was. Refused are coordinates that are not finite or beyond a million kilometres, arrays
   /// of the wrong length, a placement that cannot be inverted and a coordinate system that PROJ does not know.
   PZCode write(const wchar_t* path) const;
 
