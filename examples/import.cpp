@@ -38,6 +38,7 @@
 #include <cstring>
 #include <filesystem>
 #include <iostream>
+#include <new>
 #include <optional>
 #include <span>
 #include <string>
@@ -166,9 +167,7 @@ int fail(const std::string& complaint, int status = 1) {
   return status;
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
+int importTable(int argc, char** argv) {
   constexpr const char* Usage = "usage: quillora-import [--lidar] [--crs NAME] TABLE OUT.pzs";
   ScanBuilder scan;
   std::vector<std::string> files;
@@ -316,4 +315,15 @@ int main(int argc, char** argv) {
     return fail(target + ": not written; the log has the cause");
   std::cout << target << ": " << table.positions.size() << " points\n";
   warnIfSparse(target);
+  return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  try {
+    return importTable(argc, argv);
+  } catch (const std::bad_alloc&) {
+    return fail("quillora-import: there is not enough memory for the table");
+  }
 }

@@ -192,6 +192,38 @@ std::optional<Refusal> readHeading(std::string_view line, Separator separator, L
 Table::Table(const PZVector3d& metresPerUnit, bool keepsClasses)
     : metresPerUnit_(metresPerUnit), keepsClasses_(keepsClasses) {}
 
+std::string_view Table::withDecimalPoints(std::string_view text) {
+  number_ = text;
+  for (size_t at = 1; at + 1 < number_.size(); ++at) {
+    if (number_[at] == ',' && isDigit(number_[at - 1]) && isDigit(number_[at + 1])) number_[at] = '.';
+  }
+  return number_;
+}
+
+std::optional<std::string> Table::readValue(Field field, std::string_view text, double& value, EightBitCode& code,
+                                            bool& isFraction) const {
+  const Reading reading = readNumber(text, value);
+  if (reading == Reading::NotANumber) return quoted(text) + " is not a number";
+  if (reading == Reading::TooLarge) return excerpt(text) + " is too large for any number to be read";
+  if (!std::isfinite(value)) return quoted(text) + " is not finite";
+  if (field <= Z) {
+    if (!(std::abs(value * metresPerUnit_[field] * 1000) <= static_cast<double>(MaxCoordinate)))
+      return excerpt(text) + " lies more than a million kilometres from the origin";
+  } else if (field == Classification) {
+    if (!(value >= 0 && value <= MaxClass)) return excerpt(text) + " lies outside 0 to 255";
+    if (value != std::floor(value)) return excerpt(text) + " is not a whole number, as a class is";
+  } else {
+    const int offset = field == Intensity ? intensityOffset_ : 0;
+    const double highest = offset ? offset - 1 : MaxValue;
+    if (!(value >= -offset && value <= highest)) {
+      return excerpt(text) + " lies outside " + std::to_string(-offset) + " to " + std::to_string(int(highest)) +
+             (offset ? ", as intensities do where a count comes first" : "");
+    }
+    code = EightBitCode::of(text, offset, isFraction);
+  }
+  return std::nullopt;
+}
+
 std::optional<Refusal> Table::addRow(std::string_view line, const Layout* heading) {
   const Separator separator = separatorOf(line);
   if (std::optional<Refusal> refusal = splitCells(line, static_cast<char>(separator), false, cells_)) {
@@ -225,36 +257,9 @@ std::optional<Refusal> Table::addRow(std::string_view line, const Layout* headin
     }
     const Field field = layout.fields[column - 1];
     if (field == Skipped || text.empty()) continue;
-    if (separator != Separator::Commas && text.find(',') != text.npos) {
-      number_ = text;
-      for (size_t at = 1; at + 1 < number_.size(); ++at) {
-        if (number_[at] == ',' && isDigit(number_[at - 1]) && isDigit(number_[at + 1])) number_[at] = '.';
-      }
-      text = number_;
-    }
-
-    double& value = row[field];
-    const Reading reading = readNumber(text, value);
-    if (reading == Reading::NotANumber) return refuse(quoted(text) + " is not a number");
-    if (reading == Reading::TooLarge) return refuse(excerpt(text) + " is too large for any number to be read");
-    if (!std::isfinite(value)) return refuse(quoted(text) + " is not finite");
-    if (field <= Z) {
-      if (!(std::abs(value * metresPerUnit_[field] * 1000) <= static_cast<double>(MaxCoordinate)))
-        return refuse(excerpt(text) + " lies more than a million kilometres from the origin");
-    } else if (field == Classification) {
-      if (!(value >= 0 && value <= MaxClass)) return refuse(excerpt(text) + " lies outside 0 to 255");
-      if (value != std::floor(value)) return refuse(excerpt(text) + " is not a whole number, as a class is");
-    } else {
-      const int offset = field == Intensity ? intensityOffset_ : 0;
-      const double highest = offset ? offset - 1 : MaxValue;
-      if (!(value >= -offset && value <= highest)) {
-        return refuse(excerpt(text) + " lies outside " + std::to_string(-offset) + " to " +
-                      std::to_string(int(highest)) + (offset ? ", as intensities do where a count comes first" : ""));
-      }
-      bool hasFraction = false;
-      codes[field] = EightBitCode::of(text, offset, hasFraction);
-      isFraction[field] = hasFraction;
-    }
+    if (separator != Separator::Commas && text.find(',') != text.npos) text = withDecimalPoints(text);
+    if (std::optional<std::string> reason = readValue(field, text, row[field], codes[field], isFraction[field]))
+      return refuse(std::move(*reason));
     given[field] = true;
   }
   for (const Field axis : {X, Y, Z}) {

@@ -129,6 +129,13 @@ class Table {
   bool hasSignedTwelveBitIntensities() const { return intensityOffset_ != 0; }
 
  private:
+  /// `text` with each comma between digits made a decimal point.
+  std::string_view withDecimalPoints(std::string_view text);
+
+  /// Reads the value of a cell; the reason for refusing it, if any. An intensity or colour also gets its code.
+  std::optional<std::string> readValue(Field field, std::string_view text, double& value, EightBitCode& code,
+                                       bool& isFraction) const;
+
   PZVector3d metresPerUnit_;
   bool keepsClasses_;
   int intensityOffset_ = 0;
