@@ -20,8 +20,27 @@ Wide powerOfTen(int exponent) {
 }
 
 /// `numerator / denominator` rounded to the nearest whole number, halves up; both are positive.
-unsigned rounded(Wide numerator, Wide denominator) {
+template <class Integer>
+unsigned rounded(Integer numerator, Integer denominator) {
   return static_cast<unsigned>((2 * numerator + denominator) / (2 * denominator));
+}
+
+/// The bits of the code of `value / unit`, which lies from 0 to 65535.
+template <class Integer>
+uint16_t bitsOf(Integer value, Integer unit) {
+  const unsigned sixteenBit = rounded<Integer>(value * 255, unit * 65535);
+  unsigned bits = 0;
+  if (value <= unit) {
+    bits = EightBitCode::Fraction << 14 | rounded<Integer>(value * 255, unit);
+  } else if (2 * value < 511 * unit) {
+    bits = EightBitCode::Byte << 14 | rounded(value, unit) << 6 | rounded<Integer>(value * 255, unit * 4095) << 1 |
+           sixteenBit;
+  } else if (value <= 4095 * unit) {
+    bits = EightBitCode::TwelveBits << 14 | rounded<Integer>(value * 255, unit * 4095) << 6 | sixteenBit;
+  } else {
+    bits = EightBitCode::SixteenBits << 14 | sixteenBit;
+  }
+  return static_cast<uint16_t>(bits);
 }
 
 }  // namespace
@@ -72,18 +91,9 @@ EightBitCode EightBitCode::of(std::string_view number, int offset, bool& hasFrac
   const Wide value = (isNegative ? -mantissa : mantissa) + offset * unit;
   if (exponent < 0) hasFraction = hasFraction || value % unit != 0;
 
-  // The value is value / unit, from 0 to 65535.
+  // Whole numbers, the most common, are worked out in fewer bits.
   EightBitCode code;
-  const unsigned sixteenBit = rounded(value * 255, unit * 65535);
-  if (value <= unit) {
-    code.bits_ = Fraction << 14 | rounded(value * 255, unit);
-  } else if (2 * value < 511 * unit) {
-    code.bits_ = Byte << 14 | rounded(value, unit) << 6 | rounded(value * 255, unit * 4095) << 1 | sixteenBit;
-  } else if (value <= 4095 * unit) {
-    code.bits_ = TwelveBits << 14 | rounded(value * 255, unit * 4095) << 6 | sixteenBit;
-  } else {
-    code.bits_ = SixteenBits << 14 | sixteenBit;
-  }
+  code.bits_ = unit == 1 ? bitsOf<uint64_t>(static_cast<uint64_t>(value), 1) : bitsOf(value, unit);
   return code;
 }
 
