@@ -11,6 +11,7 @@
 #include <quillora/platform/common/PZString.h>
 #include <quillora/platform/common/PZUUID.h>
 #include <quillora/platform/engine/storage/ScanBuilder.h>
+#include <quillora/platform/utility/Escapes.h>
 #include <quillora/platform/utility/IPZFileProtocol.h>
 #include <quillora/project/viewstate/ViewStateManager.h>
 #include <quillora/sdk/data/IPZData.h>

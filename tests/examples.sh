@@ -44,9 +44,15 @@ row='674522.000,1206771.750,627.590,1931.000,1.000,1.000,0.000,0.000,2.000,0.000
 row+='55.000,159214342.370,48896.000,51712.000,49408.000'
 skipped='columns ReturnNumber, NumberOfReturns, ScanDirectionFlag, EdgeOfFlightLine, Synthetic, KeyPoint, Withheld, '
 skipped+='Overlap, ScanAngleRank, UserData, PointSourceId, GpsTime, which are skipped'
-wide='674522.000 1206771.750 627.590 8 190 201 192'
+wide='674522.000 1206771.750 627.590 120 190 201 192'
 normalised='1.000 2.000 3.000 128 64 255 0 -;4.000 5.000 6.000 255 0 128 0 -'
 dropped='the classes of 1 points are dropped, since a terrestrial scan keeps none; --lidar keeps them'
+blankNames='1.000 2.000 3.000 40 200 100 50 -'
+counted='1.000 2.000 3.000 0 10 20 30 -;4.000 5.000 6.000 255 0 0 0 -;7.000 8.000 9.000 128 1 1 1 -'
+twelveBit='1.000 2.000 3.000 6 - - - -;4.000 5.000 6.000 167 - - - -'
+sixteenBit='1.000 2.000 3.000 0 - - - -;4.000 5.000 6.000 16 - - - -'
+ties='1.000 0.000 0.000 26 - - - -;2.000 0.000 0.000 77 - - - -;3.000 0.000 0.000 128 - - - -;'
+ties+='4.000 0.000 0.000 179 - - - -;5.000 0.000 0.000 230 - - - -'
 while IFS='|' read -r options table notes points; do
   printf -- "$table" | quillora-import $options - c.pzs 2>notes
   IFS=';' read -ra expected <<<"$notes"
@@ -66,12 +72,32 @@ done <<TABLES
 |+1 2 3\n4 5 6\n||1.000 2.000 3.000 - - - - -;4.000 5.000 6.000 - - - - -
 |1e-400 2 3\n||0.000 2.000 3.000 - - - - -
 --lidar|-1e9 0 0\n0 1e9 0\n||-1000000000.000 0.000 0.000 - - - - -;0.000 1000000000.000 0.000 - - - - -
+|//X,Y,Z,Intensity,Return Number,R,G,B\n1,2,3,40,1,200,100,50\n|columns Return Number, which|$blankNames
+--lidar|X\tY\tZ\tScalar field\tIntensity\tClassification\n1\t2\t3\t0.5\t7\t2\n||1.000 2.000 3.000 7 - - - 2
+|1 2 3 200 100 50\n4 5 6 1 2 3 4\n||1.000 2.000 3.000 0 200 100 50 -;4.000 5.000 6.000 1 2 3 4 -
+|637177,98\t849393,95\t411,19\t4\n||637177.980 849393.950 411.190 4 - - - -
+|//X;Y;Z;R;G;B\n1,5;2,25;3;84;102;93\n||1.500 2.250 3.000 - 84 102 93 -
+|1\t2\t3\t\t10\t20\t30\n4\t5\t6\t\t\t\t\n||1.000 2.000 3.000 - 10 20 30 -;4.000 5.000 6.000 - 0 0 0 -
+|x;y;z;intensity;r;g;b\n1;2;3;;10;20;30\n||1.000 2.000 3.000 - 10 20 30 -
+|3\n1 2 3 -2048 10 20 30\n4 5 6 2047 0 0 0\n7 8 9 0 1 1 1\n|the first line counts the points|$counted
+|,X,Y,Z\n0,1.5,2,3\n1,4,5,6\n||1.500 2.000 3.000 - - - - -;4.000 5.000 6.000 - - - - -
+|1 2 3 103\n4 5 6 2687\n|intensities above 255 are taken as 12-bit|$twelveBit
+|1 2 3 103\n4 5 6 4096\n|intensities above 255 are taken as 16-bit|$sixteenBit
+|x y z i\n1 0 0 0.1\n2 0 0 0.3\n3 0 0 0.5\n4 0 0 0.7\n5 0 0 0.9\n|intensities lie from 0 to 1|$ties
 TABLES
 
-# Gzip members one after another are one table; other bytes after them are not.
+# Gzip members one after another are one table, each with the same heading or none, and zeros after them are
+# passed over; other bytes after them are not.
 { printf '1 2 3\n' | gzip; printf '4 5 6\n' | gzip; } >two.gz
-quillora-import two.gz two.pzs
-[[ $(quillora-inspect --points two.pzs | wc -l) == 2 ]]
+{ printf 'x,y,z\n1,2,3\n' | gzip; printf 'x,y,z\n4,5,6\n' | gzip; head -c 1000 /dev/zero; } >tiles.gz
+for table in two.gz tiles.gz; do
+  quillora-import $table two.pzs
+  [[ $(quillora-inspect --points two.pzs | wc -l) == 2 ]]
+done
+
+# On a terminal, a long import shows how far it has come.
+script -qec "{ printf '1 2 3\n'; sleep 1; printf '4 5 6\n'; } | quillora-import - slow.pzs" /dev/null >terminal
+grep -q '2 points read' terminal
 
 # A hundred points 10 m apart fill a hundred cubes of a terrestrial scan.
 seq 0 10 990 | sed 's/$/ 0 0/' >line.xyz
@@ -100,6 +126,14 @@ x y z\n1 2 nan\n|line 2, column 3 (z): "nan" is not finite
 1,,3\n|line 1, column 2 (y): there is no value before the comma
 1 2 3,\n|line 1, column 4 (intensity): there is no value after the comma
 1 2\n|line 1, column 3 (z): a point needs x, y and z
+1 2 3 7 2\n|line 1, column 4: five values would give a colour without blue; a heading tells what they are
+1,5 2,5 3,5\n|line 1, column 1: blanks and commas both separate values here, so a comma between digits may be a decimal
+//X Y Z Scalar field R G B\n1 2 3 0.5 10 20 30\n|line 1: the heading names 8 columns, but no line holds more than 7
+5\n1 2 3\n|line 1 holds only 5, which is no point, and is no count of the points either, since 1 follow it
+3\n1 2 3 2048\n|line 2, column 4 (intensity): 2048 lies outside -2048 to 2047
+\xff\xfex\x00 \x00y\x00\n|-: is UTF-16 text, which is not read; save it as UTF-8
+x y \xe2\x80\xae\xc2\x9b\xff\n|and "x y \u202e\u009b\xff" names no z
+x,,z\n|line 1, column 2: the column has no name
 1e999 2 3\n|line 1, column 1 (x): 1e999 is too large for any number to be read
 4 5 6\n1 2 -1e999\n|line 2, column 3 (z): -1e999 is too large for any number to be read
 1 0 1.000000001e9\n|line 1, column 3 (z): 1.000000001e9 lies more than a million kilometres from the origin
@@ -117,9 +151,13 @@ TABLES
 # The range is that of metres: 3.281e9 international feet lie beyond a million kilometres, 3.28e9 do not.
 printf '3280000000 0 0\n0 0 3281000000\n' | fails 1 quillora-import --crs EPSG:2994 - b.pzs
 grep -qF 'line 2, column 3 (z): 3281000000 lies more than a million kilometres from the origin' complaint
-{ printf '1 2 '; head -c 3000000 /dev/zero; } | fails 1 quillora-import - b.pzs
+{ printf '1 2 '; head -c 1000000 /dev/zero; } | fails 1 quillora-import - b.pzs
 grep -qF 'line 1, column 3 (z): "\x00\x00' complaint
 (($(wc -c <complaint) < 200))
+# A line longer than any table's is refused before it is held.
+{ printf '1 2 '; head -c 100000000 /dev/zero | tr '\0' 7; } | gzip >long.gz
+fails 1 quillora-import long.gz b.pzs
+grep -qF 'long.gz: line 1 is longer than 1 MiB' complaint
 { printf '1 2 3\n' | gzip; printf 'more'; } | fails 1 quillora-import - b.pzs
 grep -qF 'cannot be read after line 1: the gzip data ends at byte 26, and other bytes follow it' complaint
 head -c 30 wide.csv.gz | fails 1 quillora-import - b.pzs

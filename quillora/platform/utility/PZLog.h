@@ -84,9 +84,4 @@ constexpr size_t MaxQuoted = 40;
 std::string excerpt(std::string_view text);
 std::string excerpt(std::wstring_view text);
 
-/// `text` with each control character, and each byte that is not UTF-8, written as an escape: `\n`, `\t`, `\r`,
-/// `\x1b` or `\u0085`. At most `maxBytes` are kept, cut before a character or an escape; `isCut` tells whether any
-/// were left out.
-std::string escapeControls(std::string_view text, size_t maxBytes = SIZE_MAX, bool* isCut = nullptr);
-
 }  // namespace Kestrava::Brimvale::Utility

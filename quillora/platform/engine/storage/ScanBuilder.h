@@ -9,6 +9,10 @@
 
 namespace Kestrava::Quillora::SDK::Engine {
 
+/// How far from the origin a coordinate of a scan may lie, in millimetres. A million kilometres still leaves a double
+/// finer than a micrometre.
+constexpr int64_t MaxCoordinate = 1'000'000'000'000;
+
 /// Makes a scan file from points in memory: fill in the fields and call `write`. The arrays are only borrowed. Each
 /// attribute is either empty or has one entry for every position.
 struct QUILLORA_API ScanBuilder {

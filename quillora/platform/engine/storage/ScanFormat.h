@@ -6,6 +6,7 @@
 #include <quillora/platform/common/PZCode.h>
 #include <quillora/platform/engine/storage/Checksum.h>
 #include <quillora/platform/engine/storage/PointRecords.h>
+#include <quillora/platform/engine/storage/ScanBuilder.h>
 
 #include <array>
 #include <bit>
@@ -29,9 +30,6 @@ constexpr int MaxLidarEdgeLog2 = MaxLevelCount - 1;
 /// A point's id has 24 bits for its container and 24 for its place in that.
 constexpr uint32_t MaxContainerCount = 1 << 24;
 constexpr uint32_t MaxContainerPoints = 1 << 24;
-
-/// In millimetres. A million kilometres still leaves a double finer than a micrometre.
-constexpr int64_t MaxCoordinate = 1'000'000'000'000;
 
 struct ScanFlag {
   enum : uint32_t {
