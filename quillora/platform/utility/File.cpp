@@ -190,6 +190,13 @@ bool FileReplacer::isDraft(std::string_view name) {
          std::ranges::all_of(number, [](char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'); });
 }
 
+bool FileReplacer::destinationOf(const std::wstring& path, std::wstring& destination, std::string& cause) {
+  std::string resolved = PZStringUtils::wstring2String(path);
+  if (!followLinks(resolved, cause)) return false;
+  destination = PZStringUtils::string2WString(resolved);
+  return true;
+}
+
 FileReplacer::FileReplacer(const std::wstring& path, std::optional<unsigned> newMode)
     : destination_(PZStringUtils::wstring2String(path)) {
   if (!followLinks(destination_, failure_)) return;

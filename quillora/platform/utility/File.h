@@ -108,6 +108,10 @@ class FileReplacer {
   /// Whether a file of this name is a draft: ".quillora-draft-" and 16 lower-case hexadecimal digits.
   static bool isDraft(std::string_view name);
 
+  /// The file that a replacer of `path` would replace: `path` with the links that it ends in followed by the rule
+  /// above. False, with the cause, when a link must not be followed.
+  static bool destinationOf(const std::wstring& path, std::wstring& destination, std::string& cause);
+
   explicit FileReplacer(const std::wstring& path, std::optional<unsigned> newMode = std::nullopt);
   FileReplacer(const FileReplacer&) = delete;
   FileReplacer& operator=(const FileReplacer&) = delete;
