@@ -214,6 +214,9 @@ bool PZProjectIO::unpackArchiveOrBackup() {
     failure_ += ", and " + textOf(support) + " holds no backup that unpacks";
     if (isAnyPassedOver) failure_ += " of this user or of the project's owner";
   }
+  if (const std::optional<FileState> now = Filesystem::stateOf(projectPath_); now != before) {
+    failure_ += "; " + changeOf(before, now);
+  }
   return false;
 }
 

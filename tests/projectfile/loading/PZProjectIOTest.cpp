@@ -296,6 +296,18 @@ TEST_F(ProjectArchive, AProjectThatChangesWhileItIsReadIsNotRestoredOver) {
     EXPECT_THAT(lines[0], HasSubstr("and left it as it is: " + std::string(change) + " while it was read"));
     EXPECT_THAT(lines[0], HasSubstr("still being written"));
   }
+
+  // Without a backup, the open fails and says so. The project grows as it is first opened.
+  std::filesystem::remove_all(nativePath(folder / L"site Support"));
+  writeFile(path, "damaged");
+  const FileDescriptor writer(::open(nativePath(path).c_str(), O_WRONLY | O_APPEND | O_CLOEXEC));
+  const size_t logged = readLog().size();
+  {
+    const OpenWatch watch(path, [&] { EXPECT_EQ(write(writer.get(), "more", 4), 4); });
+    EXPECT_EQ(codeOf(path), PZCode::NotAProject);
+  }
+  EXPECT_THAT(readLog().substr(logged), HasSubstr("its size went from 7 to 11 bytes while it was read, as a file that "
+                                                  "is still being written does"));
 }
 
 TEST_F(ProjectArchive, ARestoredProjectIsFirstKeptBesideItUnderANameThatSaysSo) {
