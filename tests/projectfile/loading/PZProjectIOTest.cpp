@@ -103,11 +103,11 @@ std::vector<std::string> linesWith(const std::string& log, const std::string& te
   return found;
 }
 
-/// Holds every process that opens the file `path` until `opened` has run, the first time, as a writer might change a
-/// file between two reads of it. Only a privileged process may watch opens so: see `isWatching`.
+/// Holds every process that opens the file `path` until `opened` has run, at the opening numbered `at`, as a writer
+/// might change a file between two reads of it. Only a privileged process may watch opens so: see `isWatching`.
 class OpenWatch {
  public:
-  OpenWatch(const std::wstring& path, std::function<void()> opened) {
+  OpenWatch(const std::wstring& path, std::function<void()> opened, int at = 1) : at_(at) {
     if (!watch_ || !stop_ ||
         fanotify_mark(watch_.get(), FAN_MARK_ADD, FAN_OPEN_PERM, AT_FDCWD, nativePath(path).c_str()) != 0) {
       return;
@@ -127,7 +127,7 @@ class OpenWatch {
 
  private:
   void answer(const std::function<void()>& opened) const {
-    bool hasOpened = false;
+    int opening = 0;
     for (;;) {
       pollfd waits[] = {{.fd = watch_.get(), .events = POLLIN}, {.fd = stop_.get(), .events = POLLIN}};
       if (poll(waits, 2, -1) < 0 || (waits[1].revents & POLLIN)) return;
@@ -135,7 +135,7 @@ class OpenWatch {
       ssize_t size = read(watch_.get(), events, sizeof events);
       for (auto* event = reinterpret_cast<fanotify_event_metadata*>(events); FAN_EVENT_OK(event, size);
            event = FAN_EVENT_NEXT(event, size)) {
-        if (!std::exchange(hasOpened, true)) opened();
+        if (++opening == at_) opened();
         const fanotify_response allow{.fd = event->fd, .response = FAN_ALLOW};
         EXPECT_EQ(write(watch_.get(), &allow, sizeof allow), ssize_t(sizeof allow));
         close(event->fd);
@@ -145,6 +145,7 @@ class OpenWatch {
 
   const FileDescriptor watch_{fanotify_init(FAN_CLASS_CONTENT | FAN_CLOEXEC, O_RDONLY | O_CLOEXEC)};
   const FileDescriptor stop_{eventfd(0, EFD_CLOEXEC)};
+  const int at_;
   std::thread answering_;
 };
 
@@ -271,26 +272,29 @@ TEST_F(ProjectArchive, AProjectThatChangesWhileItIsReadIsNotRestoredOver) {
   writeBackup(3, sound);
   const std::string newer = rawZip({{"newer.xml", EmptyProject}});
   const std::wstring download = folder.write(L"download.part", newer);
+  const auto grow = [&] { std::ofstream(nativePath(path), std::ios::app) << "more"; };
+  // The backup is opened once the project has been read, to be unpacked, and again to be copied in its place.
   const struct {
     const char* change;
+    int atOpening;
     std::function<void()> make;
     std::string after;
   } cases[] = {
-      {"its size went from 7 to 11 bytes", [&] { std::ofstream(nativePath(path), std::ios::app) << "more"; },
-       "damagedmore"},
-      {"another file took its place", [&] { std::filesystem::rename(nativePath(download), nativePath(path)); }, newer},
+      {"its size went from 7 to 11 bytes", 1, grow, "damagedmore"},
+      {"another file took its place", 1, [&] { std::filesystem::rename(nativePath(download), nativePath(path)); },
+       newer},
+      {"its size went from 7 to 11 bytes", 2, grow, "damagedmore"},
   };
-  for (const auto& [change, make, after] : cases) {
+  for (const auto& [change, atOpening, make, after] : cases) {
     writeFile(path, "damaged");
     const size_t logged = readLog().size();
     {
-      // The backup is opened once the project has been read.
-      const OpenWatch watch(folder / L"site Support/site.pzp.bk3", make);
+      const OpenWatch watch(folder / L"site Support/site.pzp.bk3", make, atOpening);
       if (!watch.isWatching()) GTEST_SKIP() << "this process may not watch the opening of files";
-      EXPECT_EQ(codeOf(path), PZCode::Ok) << change;
+      EXPECT_EQ(codeOf(path), PZCode::Ok) << change << atOpening;
     }
-    EXPECT_EQ(readFile(path), after) << change;
-    EXPECT_THAT(keptIn(folder.path()), IsEmpty()) << change;
+    EXPECT_EQ(readFile(path), after) << change << atOpening;
+    EXPECT_THAT(keptIn(folder.path()), IsEmpty()) << change << atOpening;
     const std::vector<std::string> lines = linesWith(readLog().substr(logged), "its backup");
     ASSERT_THAT(lines, SizeIs(1)) << change;
     EXPECT_THAT(lines[0], HasSubstr("and left it as it is: " + std::string(change) + " while it was read"));
