@@ -222,3 +222,20 @@ for line in 'Scans: 3, with 6000 points' "West station, id $west" "Red crate, .*
   'Blue crate, .* 2 attachment points' 'Preview: [0-9]* bytes'; do
   grep -q "$line" out
 done
+
+# A project that is still being copied into place opens from its backup, and the copy is never restored over.
+cp site/hall.pzp "site/hall Support/hall.pzp.bk1"
+cp site/hall.pzp whole.pzp
+head -c $(($(stat -c %s whole.pzp) / 2)) whole.pzp >site/hall.pzp
+cp site/hall.pzp cut.pzp
+quillora-inspect site/hall.pzp >out
+grep -q 'Scans: 3, with 6000 points' out
+cmp site/hall.pzp cut.pzp
+grep -q "opened $work/site/hall.pzp from its backup .*still being written" quillora/quillora.log
+
+# A damaged one is restored, and kept beside it.
+echo damaged >site/hall.pzp
+quillora-inspect site/hall.pzp >out
+cmp site/hall.pzp whole.pzp
+[[ $(cat site/hall.pzp.damaged-*) == damaged ]]
+grep -q "Restored $work/site/hall.pzp from .*kept as $work/site/hall.pzp.damaged-" quillora/quillora.log

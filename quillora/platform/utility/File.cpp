@@ -325,6 +325,13 @@ void FileReplacer::sweepDrafts(const std::wstring& folder) {
   }
 }
 
+bool FileReplacer::destinationOf(const std::wstring& path, std::wstring& destination, std::string& cause) {
+  std::string resolved = PZStringUtils::wstring2String(path);
+  if (!followLinks(resolved, cause)) return false;
+  destination = PZStringUtils::string2WString(resolved);
+  return true;
+}
+
 FileReplacer::FileReplacer(const std::wstring& path, std::optional<unsigned> newMode)
     : destination_(PZStringUtils::wstring2String(path)) {
   if (!followLinks(destination_, failure_)) return;

@@ -125,6 +125,10 @@ class FileReplacer {
   /// read.
   static void sweepDrafts(const std::wstring& folder);
 
+  /// The file that a replacer of `path` would replace: `path` with the links that it ends in followed by the rule
+  /// above. False, with the cause, when a link must not be followed.
+  static bool destinationOf(const std::wstring& path, std::wstring& destination, std::string& cause);
+
   explicit FileReplacer(const std::wstring& path, std::optional<unsigned> newMode = std::nullopt);
   FileReplacer(const FileReplacer&) = delete;
   FileReplacer& operator=(const FileReplacer&) = delete;

@@ -13,6 +13,7 @@
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
+#include <ctime>
 #include <filesystem>
 #include <map>
 #include <mutex>
@@ -192,6 +193,18 @@ std::string randomEnding() {
   return ending;
 }
 
+/// Reads all of `source` in blocks, each handed to `write` with its offset, and answers whether every read and write
+/// succeeded.
+template <class Write>
+bool copyAll(const FileReader& source, Write write) {
+  std::vector<char> block(1 << 18);
+  for (uint64_t offset = 0; offset < source.size(); offset += block.size()) {
+    const size_t count = std::min<uint64_t>(block.size(), source.size() - offset);
+    if (!source.read(offset, block.data(), count) || !write(offset, block.data(), count)) return false;
+  }
+  return true;
+}
+
 /// Calls `sweep` with each entry of `folder`; an entry that it removes does not disturb the listing.
 template <class Sweep>
 void forEachEntry(const fs::path& folder, Sweep sweep) {
@@ -305,7 +318,8 @@ FileDescriptor openFolder(const std::wstring& folder) {
   return FileDescriptor(open(toPath(folder).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
 }
 
-bool copyFile(const std::wstring& from, const std::wstring& to, bool overwrite, std::string* cause) {
+bool copyFile(const std::wstring& from, const std::wstring& to, bool overwrite, std::string* cause,
+              const std::function<bool(std::string& cause)>& mayReplace) {
   const auto fail = [&](std::string text) {
     if (cause) *cause = std::move(text);
     return false;
@@ -318,13 +332,86 @@ bool copyFile(const std::wstring& from, const std::wstring& to, bool overwrite, 
   std::optional<unsigned> mode;
   if (!protocolFor(from) && stat(toPath(from).c_str(), &status) == 0) mode = status.st_mode & 0777;
   FileReplacer target(to, mode);
-  std::vector<char> block(1 << 18);
-  for (uint64_t offset = 0; offset < source.size(); offset += block.size()) {
-    const size_t count = std::min<uint64_t>(block.size(), source.size() - offset);
-    if (!source.read(offset, block.data(), count)) return fail(toPath(from).native() + " cannot be read");
-    target.write(offset, block.data(), count);
-  }
+  const bool isRead = copyAll(source, [&](uint64_t offset, const char* bytes, size_t count) {
+    target.write(offset, bytes, count);
+    return true;
+  });
+  if (!isRead) return fail(toPath(from).native() + " cannot be read");
+  if (std::string why; mayReplace && !mayReplace(why)) return fail(why);
   return target.publish() || fail(toPath(to).native() + ": " + target.failure());
+}
+
+std::optional<FileState> stateOf(const std::wstring& path) {
+  struct stat status {};
+  if (protocolFor(path) || stat(toPath(path).c_str(), &status) != 0) return std::nullopt;
+  constexpr int64_t Billion = 1'000'000'000;
+  return FileState{.device = status.st_dev,
+                   .inode = status.st_ino,
+                   .owner = status.st_uid,
+                   .size = static_cast<uint64_t>(status.st_size),
+                   .modifiedNanoseconds = status.st_mtim.tv_sec * Billion + status.st_mtim.tv_nsec};
+}
+
+bool belongsToUserOr(const std::wstring& path, std::optional<uid_t> owner, std::string& cause) {
+  constexpr int MaxLinks = 40;
+  fs::path at = toPath(path);
+  for (int link = 0; link <= MaxLinks; ++link) {
+    struct stat status {};
+    if (lstat(at.c_str(), &status) != 0) {
+      cause = at.native() + " cannot be looked at: " + std::generic_category().message(errno);
+      return false;
+    }
+    const bool isLink = S_ISLNK(status.st_mode);
+    if (status.st_uid != geteuid() && status.st_uid != owner) {
+      cause = at.native() + (isLink ? " is a link of user " : " belongs to user ") + std::to_string(status.st_uid);
+      return false;
+    }
+    if (!isLink) return true;
+    std::error_code error;
+    const fs::path target = fs::read_symlink(at, error);
+    if (error) {
+      cause = at.native() + " cannot be read: " + error.message();
+      return false;
+    }
+    at = target.is_absolute() ? target : at.parent_path() / target;
+  }
+  cause = toPath(path).native() + " leads through more than " + std::to_string(MaxLinks) + " links";
+  return false;
+}
+
+std::optional<std::wstring> keepBeside(const std::wstring& path, const std::wstring& ending, std::string& cause) {
+  constexpr int MaxNumber = 100;
+  const std::time_t now = std::time(nullptr);
+  std::tm utc{};
+  char time[32];
+  const std::string from = toPath(path);
+  const std::string stem = from + toPath(ending).native() +
+                           std::string(time, std::strftime(time, sizeof time, "%Y%m%dT%H%M%SZ", gmtime_r(&now, &utc)));
+  for (int number = 1; number <= MaxNumber; ++number) {
+    const std::string name = number == 1 ? stem : stem + '-' + std::to_string(number);
+    if (link(from.c_str(), name.c_str()) == 0) return toText(name);
+    if (errno == EEXIST) continue;
+
+    // The file system makes no hard link here, or not of this file: a copy, made only where nothing is.
+    const FileDescriptor copy(open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
+    if (!copy && errno == EEXIST) continue;
+    if (!copy) {
+      cause = "no file can be made beside it: " + std::generic_category().message(errno);
+      return std::nullopt;
+    }
+    const FileReader source(path);
+    struct stat status {};
+    const bool isCopied = source.isOpen() && stat(from.c_str(), &status) == 0 &&
+                          copyAll(source, [&](uint64_t offset, const char* bytes,
+                                              size_t count) { return copy.writeAt(offset, bytes, count); }) &&
+                          fchmod(copy.get(), status.st_mode & 0777) == 0 && fsync(copy.get()) == 0;
+    if (isCopied) return toText(name);
+    cause = name + " cannot be written: " + std::generic_category().message(errno ? errno : EIO);
+    unlink(name.c_str());
+    return std::nullopt;
+  }
+  cause = "the names " + stem + " to " + stem + '-' + std::to_string(MaxNumber) + " are all taken";
+  return std::nullopt;
 }
 
 bool setWritePermissions(const std::wstring& path, bool writable) {

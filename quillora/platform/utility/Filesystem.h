@@ -3,6 +3,11 @@
 #include <quillora/platform/utility/File.h>
 #include <quillora/platform/utility/IPZFileProtocol.h>
 
+#include <sys/types.h>
+
+#include <cstdint>
+#include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -41,9 +46,37 @@ bool createTempDirectory(std::wstring& folder, const std::wstring& name, std::st
 FileDescriptor openFolder(const std::wstring& folder);
 
 /// The copy appears by rename: `to` is never seen half written. A new `to` takes the permissions of `from`. When it
-/// fails, `cause` says why.
-bool copyFile(const std::wstring& from, const std::wstring& to, bool overwrite, std::string* cause = nullptr);
+/// fails, `cause` says why. `mayReplace`, when given, is asked once the copy is complete, just before it takes the
+/// place of `to`: false leaves `to` as it is, and the copy fails with the cause that it gives.
+bool copyFile(const std::wstring& from, const std::wstring& to, bool overwrite, std::string* cause = nullptr,
+              const std::function<bool(std::string& cause)>& mayReplace = nullptr);
 inline bool copy(const std::wstring& from, const std::wstring& to) { return copyFile(from, to, false); }
+
+/// What tells one state of a file from another: which file it is, whose, its size and the time of its last change.
+struct FileState {
+  uint64_t device = 0;
+  uint64_t inode = 0;
+  uid_t owner = 0;
+  uint64_t size = 0;
+  int64_t modifiedNanoseconds = 0;
+
+  bool isSameFile(const FileState& other) const { return device == other.device && inode == other.inode; }
+  bool operator==(const FileState&) const = default;
+};
+
+/// The state of the file that `path` names, links followed. None when there is no such file, and for a file that a
+/// host's protocol reads.
+std::optional<FileState> stateOf(const std::wstring& path);
+
+/// Whether `path`, and each link on the way from it to what it names, belongs to this user or to `owner`. When not,
+/// `cause` says which belongs to whom, or why it cannot be told.
+bool belongsToUserOr(const std::wstring& path, std::optional<uid_t> owner, std::string& cause);
+
+/// Gives the file `path`, which is no link, a second name beside it: `path` + `ending` + the time in UTC, such as
+/// "20261229T192800Z", or where that is taken the same with "-2", "-3" and so on. Nothing is overwritten. The new
+/// name is a hard link, so that what is still written to the file shows under it too, or a copy where the file system
+/// makes no hard link of the file. None, with the cause, when neither can be made.
+std::optional<std::wstring> keepBeside(const std::wstring& path, const std::wstring& ending, std::string& cause);
 
 /// Gives or takes the owner's permission to write.
 bool setWritePermissions(const std::wstring& path, bool writable);

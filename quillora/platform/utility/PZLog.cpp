@@ -102,6 +102,16 @@ void logFailure(std::string_view operation, std::string_view cause) noexcept try
   // There is nowhere left to report it.
 }
 
+void logLine(const std::string& line) noexcept try {
+  if (scopedFailures) {
+    scopedFailures->addMessage(line);
+    return;
+  }
+  PZLog::getLogFile()->addMessage(PZStringUtils::string2WString(line));
+} catch (const std::bad_alloc&) {
+  // There is nowhere left to report it.
+}
+
 RepeatedFailures::~RepeatedFailures() try {
   for (const auto& [line, count] : counts_) {
     if (count > 1) {

@@ -40,6 +40,9 @@ class PZLog {
 /// Writes "`operation` failed: `cause`" to the process's log, or through the `RepeatedFailures::Scope` of this thread.
 void logFailure(std::string_view operation, std::string_view cause) noexcept;
 
+/// Writes `line` to the process's log, or through the `RepeatedFailures::Scope` of this thread.
+void logLine(const std::string& line) noexcept;
+
 /// Logs each distinct failure once for as long as it lives. One that recurs is counted, and when this ends one more
 /// line gives its count. Safe from any thread; it costs nothing until a failure comes.
 class RepeatedFailures {

@@ -280,7 +280,7 @@ Result decompressFile(const std::wstring& archivePath, const std::wstring& folde
   ArchiveSource source(file);
   const Archive archive = source.open();
   if (!archive && source.isCutShort()) {
-    return cause(Result::Damaged,
+    return cause(Result::CutShort,
                  "it begins as a ZIP archive, but its end, which lists the entries, is missing or "
                  "damaged: it may have been cut short");
   }

@@ -15,6 +15,9 @@ enum class Result {
   Unpacked,
   /// The archive is missing, is no archive, fails a checksum or names a path outside the folder.
   Damaged,
+  /// The archive begins as one, but its end, which lists the entries, is missing or lists more than the file holds: it
+  /// was cut short, or is still being written.
+  CutShort,
   /// The archive is over the limits, encrypted, or packed by a method that is not known here. It may well be sound.
   Refused,
   /// This machine failed (no space, no permission, a read error): the archive may well be sound.

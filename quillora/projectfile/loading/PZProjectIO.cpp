@@ -16,6 +16,8 @@
 namespace Kestrava::Brimvale::Project {
 namespace {
 
+using Filesystem::FileState;
+
 constexpr int NewestBackup = 3;
 
 using Version = std::array<int, 3>;
@@ -62,11 +64,25 @@ PZCode checkVersionWindow(const CpzpKestrava& root, std::string& cause) {
   return PZCode::ProjectTooNew;
 }
 
-/// Puts the backup in the place of the project, and says so; `cause` says why it cannot.
-bool restoreFromBackup(const std::wstring& backup, const std::wstring& projectPath, std::string& cause) {
-  if (!Filesystem::copyFile(backup, projectPath, true, &cause)) return false;
-  PZLog::getLogFile()->addMessage(L"Restored " + projectPath + L" from " + backup);
-  return true;
+std::string textOf(const std::wstring& path) { return PZStringUtils::wstring2String(path); }
+
+/// How the project changed after it was first looked at, `before`, as one that is still being written does.
+std::string changeOf(const std::optional<FileState>& before, const std::optional<FileState>& now) {
+  std::string change = "it changed while it was read";
+  if (!before || !now) {
+    change = before ? "it vanished while it was read" : "it appeared while it was read";
+  } else if (!now->isSameFile(*before)) {
+    change = "another file took its place while it was read";
+  } else if (now->size != before->size) {
+    change = "its size went from " + std::to_string(before->size) + " to " + std::to_string(now->size) +
+             " bytes while it was read";
+  }
+  return change + ", as a file that is still being written does: open it again once it is complete";
+}
+
+/// An open that takes a backup and leaves the project as it is says so, and why.
+void logLeftAsItIs(const std::wstring& project, const std::wstring& backup, const std::string& why) {
+  logLine("opened " + textOf(project) + " from its backup " + textOf(backup) + ", and left it as it is: " + why);
 }
 
 /// What follows the place of an error, or all of it when it has none.
@@ -149,42 +165,114 @@ bool PZProjectIO::unpackArchiveOrBackup() {
   // A project that is refused may well be sound, so it opens from a backup, but only a damaged or missing one is
   // replaced. A backup that is damaged or refused is passed over for the next. A failure of this machine ends the
   // search, and is not blamed on the backups.
-  Zip::Result result = attempt(projectPath_, failure_);
-  const std::wstring stem = supportFolderOf(projectPath_) + L'/' + Filesystem::filename(projectPath_) + L".bk";
-  const bool isDamaged = result == Zip::Result::Damaged;
-  const bool triesBackups = isDamaged || result == Zip::Result::Refused;
-  for (int number = NewestBackup; triesBackups && number > 0 && result != Zip::Result::MachineFailure; --number) {
+  const std::optional<FileState> before = Filesystem::stateOf(projectPath_);
+  const Zip::Result projectResult = attempt(projectPath_, failure_);
+  if (projectResult != Zip::Result::Damaged && projectResult != Zip::Result::CutShort &&
+      projectResult != Zip::Result::Refused) {
+    return projectResult == Zip::Result::Unpacked;
+  }
+
+  // The backups lie beside the file that a restore would replace, where a link leads. Only those of this user and of
+  // the project's owner are taken, in a folder of theirs: any other user could have put one there.
+  const bool isHosts = Filesystem::protocolFor(projectPath_);
+  std::wstring project = projectPath_;
+  if (std::string cause; !isHosts && !FileReplacer::destinationOf(projectPath_, project, cause)) {
+    logLine("passed over the backups of " + textOf(projectPath_) + ": " + cause);
+    failure_ += ", and its backups are not looked for, since " + cause;
+    return false;
+  }
+  const std::wstring support = supportFolderOf(project);
+  const std::optional<uid_t> owner = before ? std::optional(before->owner) : std::nullopt;
+  const auto isTrusted = [&](const std::wstring& path, const std::string& what) {
+    std::string cause;
+    if (isHosts || Filesystem::belongsToUserOr(path, owner, cause)) return true;
+    logLine("passed over " + what + textOf(path) + " of " + textOf(project) + ": " + cause +
+            ", who is neither this user nor the owner of the project");
+    return false;
+  };
+
+  const std::wstring stem = support + L'/' + Filesystem::filename(project) + L".bk";
+  Zip::Result result = projectResult;
+  std::optional<bool> isFolderTrusted;
+  bool isAnyPassedOver = false;
+  for (int number = NewestBackup; number > 0 && result != Zip::Result::MachineFailure; --number) {
     const std::wstring backup = stem + std::to_wstring(number);
     if (!Filesystem::isFile(backup)) continue;
+    if (!isFolderTrusted) isFolderTrusted = isTrusted(support, "the folder of backups ");
+    if (!*isFolderTrusted || !isTrusted(backup, "the backup ")) {
+      isAnyPassedOver = true;
+      if (*isFolderTrusted) continue;
+      break;
+    }
     std::string cause;
     result = attempt(backup, cause);
-    // A project that cannot be replaced still opens from its backup, as long as it is there. A host's files are only
-    // read.
-    if (result == Zip::Result::Unpacked) {
-      if (!isDamaged || Filesystem::protocolFor(projectPath_) || restoreFromBackup(backup, projectPath_, cause)) {
-        return true;
-      }
-      const std::string restoring = "restoring " + PZStringUtils::wstring2String(projectPath_) + " from its backup " +
-                                    PZStringUtils::wstring2String(backup);
-      if (Filesystem::exists(projectPath_)) {
-        logFailure(restoring, cause + "; it opens from the backup, and stays as it was");
-        return true;
-      }
-      failure_.append(", and ").append(restoring).append(" failed: ").append(cause);
-      return false;
-    }
+    if (result == Zip::Result::Unpacked) return openFromBackup(backup, project, projectResult, before);
     if (result == Zip::Result::MachineFailure) {
-      failure_.append(", and its backup ")
-          .append(PZStringUtils::wstring2String(backup))
-          .append(" cannot be unpacked here: ")
-          .append(cause);
+      failure_.append(", and its backup ").append(textOf(backup)).append(" cannot be unpacked here: ").append(cause);
     }
   }
-  if (triesBackups && result != Zip::Result::Unpacked && result != Zip::Result::MachineFailure) {
-    failure_ +=
-        ", and " + PZStringUtils::wstring2String(supportFolderOf(projectPath_)) + " holds no backup that unpacks";
+  if (result != Zip::Result::Unpacked && result != Zip::Result::MachineFailure) {
+    failure_ += ", and " + textOf(support) + " holds no backup that unpacks";
+    if (isAnyPassedOver) failure_ += " of this user or of the project's owner";
   }
-  return result == Zip::Result::Unpacked;
+  if (const std::optional<FileState> now = Filesystem::stateOf(projectPath_); now != before) {
+    failure_ += "; " + changeOf(before, now);
+  }
+  return false;
+}
+
+bool PZProjectIO::openFromBackup(const std::wstring& backup, const std::wstring& project, Zip::Result projectResult,
+                                 const std::optional<FileState>& before) {
+  const std::string why = failure_;
+  if (projectResult == Zip::Result::Refused) {
+    logLeftAsItIs(project, backup, why + ", and it may well be sound");
+    return true;
+  }
+  if (Filesystem::protocolFor(projectPath_)) {
+    logLine("opened " + textOf(project) + " from its backup " + textOf(backup) + ", since " + why +
+            "; a file that the host's protocol reads is never replaced");
+    return true;
+  }
+  if (projectResult == Zip::Result::CutShort) {
+    logLeftAsItIs(project, backup, why + ", or it is still being written");
+    return true;
+  }
+  // The project is not restored over once it has changed since it was first looked at: it is being written.
+  bool hasChanged = Filesystem::stateOf(project) != before;
+  const auto mayReplace = [&](std::string& cause) {
+    const std::optional<FileState> now = Filesystem::stateOf(project);
+    hasChanged = now != before;
+    if (hasChanged) cause = changeOf(before, now);
+    return !hasChanged;
+  };
+
+  // A restore that comes so far is of a file whose archive cannot be read, but what it holds is kept beside it.
+  std::string cause;
+  std::optional<std::wstring> kept;
+  if (!hasChanged && before) {
+    kept = Filesystem::keepBeside(project, L".damaged-", cause);
+    hasChanged = kept && Filesystem::stateOf(*kept) != before;
+  }
+  const bool isKeptIfDamaged = kept || !before;
+  if (!hasChanged && isKeptIfDamaged && Filesystem::copyFile(backup, project, true, &cause, mayReplace)) {
+    logLine("Restored " + textOf(project) + " from " + textOf(backup) + ", since " + why +
+            (kept ? "; what it held is kept as " + textOf(*kept) : ""));
+    return true;
+  }
+  // The project stays where it is, and needs no second name.
+  if (kept) Filesystem::remove(*kept);
+  if (hasChanged) {
+    logLeftAsItIs(project, backup, changeOf(before, Filesystem::stateOf(project)));
+    return true;
+  }
+  if (!isKeptIfDamaged) cause = "what it holds cannot be kept beside it: " + cause;
+  const std::string restoring = "restoring " + textOf(project) + " from its backup " + textOf(backup);
+  if (before) {
+    logFailure(restoring, cause + "; it opens from the backup, and stays as it was");
+    return true;
+  }
+  failure_.append(", and ").append(restoring).append(" failed: ").append(cause);
+  return false;
 }
 
 bool PZProjectIO::parse(const std::wstring& xmlPath) {

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <quillora/platform/common/PZCode.h>
+#include <quillora/platform/utility/Filesystem.h>
+#include <quillora/platform/utility/Zip.h>
 #include <quillora/projectfile/reader/CpzpDocument.h>
 
 namespace Kestrava::Brimvale::Project {
@@ -39,6 +41,11 @@ class PZProjectIO {
 
  private:
   bool unpackArchiveOrBackup();
+
+  /// Takes the backup that is unpacked for a project that is not, and restores the project from it where that is
+  /// sound. `before` is the project as it was first looked at.
+  bool openFromBackup(const std::wstring& backup, const std::wstring& project, Zip::Result projectResult,
+                      const std::optional<Filesystem::FileState>& before);
   bool parse(const std::wstring& xmlPath);
 
   const std::wstring projectPath_;

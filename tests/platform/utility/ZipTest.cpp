@@ -50,13 +50,13 @@ TEST_F(Unpacking, RefusesDamagedAndOversizedArchives) {
   const std::pair<const char*, std::string> archives[] = {
       {"empty", ""},
       {"no archive", "some text that is long enough to be looked at"},
-      {"cut short", sound.substr(0, sound.size() - 30)},
       {"bad checksum", rawZip({{.name = "a", .content = "text", .declaredChecksum = 1}})},
       {"shorter than declared", rawZip({{"a", "text", 9}})},
       {"a file as a folder", rawZip({{"a", "text"}, {"a/b", "text"}})},
 
   };
   for (const auto& [name, archive] : archives) EXPECT_EQ(unpack(archive), Result::Damaged) << name;
+  EXPECT_EQ(unpack(sound.substr(0, sound.size() - 30)), Result::CutShort);
   EXPECT_EQ(unpack(rawZip({{"big1", "", 3'000'000'000}, {"big2", "", 3'000'000'000}})), Result::Refused);
   EXPECT_EQ(unpack(rawZip(many)), Result::Refused);
   EXPECT_THAT(Filesystem::list(out, true), ElementsAre(out + L"/a"));

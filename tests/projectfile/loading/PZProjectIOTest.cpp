@@ -1,3 +1,4 @@
+#include <quillora/platform/utility/File.h>
 #include <quillora/platform/utility/PZLog.h>
 
 #include "tests/support/MemoryFiles.h"
@@ -5,17 +6,23 @@
 #include "tests/support/Projects.h"
 #include "tests/support/RawZip.h"
 
+#include <fcntl.h>
 #include <grp.h>
+#include <poll.h>
+#include <sys/eventfd.h>
+#include <sys/fanotify.h>
 #include <sys/mount.h>
 #include <sys/resource.h>
 #include <unistd.h>
 
 #include <csignal>
+#include <ctime>
 #include <fstream>
 #include <functional>
 #include <mutex>
 #include <set>
 #include <sstream>
+#include <thread>
 
 namespace Kestrava::Tests {
 namespace {
@@ -78,6 +85,71 @@ std::set<std::wstring> namesIn(const std::wstring& folder) {
   for (const std::wstring& path : Filesystem::list(folder, false)) names.insert(Filesystem::filename(path));
   return names;
 }
+
+/// The names in `folder` under which the damaged files of `project` are kept.
+std::vector<std::wstring> keptIn(const std::wstring& folder, const std::wstring& project = L"site.pzp") {
+  std::vector<std::wstring> kept;
+  for (const std::wstring& name : namesIn(folder)) {
+    if (name.starts_with(project + L".damaged-")) kept.push_back(name);
+  }
+  return kept;
+}
+
+/// The lines that `log` holds with `text` in them.
+std::vector<std::string> linesWith(const std::string& log, const std::string& text) {
+  std::istringstream lines(log);
+  std::vector<std::string> found;
+  for (std::string line; std::getline(lines, line);) {
+    if (line.find(text) != std::string::npos) found.push_back(line);
+  }
+  return found;
+}
+
+/// Holds every process that opens the file `path` until `opened` has run, at the opening numbered `at`, as a writer
+/// might change a file between two reads of it. Only a privileged process may watch opens so: see `isWatching`.
+class OpenWatch {
+ public:
+  OpenWatch(const std::wstring& path, std::function<void()> opened, int at = 1) : at_(at) {
+    if (!watch_ || !stop_ ||
+        fanotify_mark(watch_.get(), FAN_MARK_ADD, FAN_OPEN_PERM, AT_FDCWD, nativePath(path).c_str()) != 0) {
+      return;
+    }
+    answering_ = std::thread([this, opened = std::move(opened)] { answer(opened); });
+  }
+  OpenWatch(const OpenWatch&) = delete;
+  OpenWatch& operator=(const OpenWatch&) = delete;
+  ~OpenWatch() {
+    if (!answering_.joinable()) return;
+    const uint64_t one = 1;
+    EXPECT_EQ(write(stop_.get(), &one, sizeof one), ssize_t(sizeof one));
+    answering_.join();
+  }
+
+  bool isWatching() const { return answering_.joinable(); }
+
+ private:
+  void answer(const std::function<void()>& opened) const {
+    int opening = 0;
+    for (;;) {
+      pollfd waits[] = {{.fd = watch_.get(), .events = POLLIN}, {.fd = stop_.get(), .events = POLLIN}};
+      if (poll(waits, 2, -1) < 0 || (waits[1].revents & POLLIN)) return;
+      alignas(fanotify_event_metadata) char events[4096];
+      ssize_t size = read(watch_.get(), events, sizeof events);
+      for (auto* event = reinterpret_cast<fanotify_event_metadata*>(events); FAN_EVENT_OK(event, size);
+           event = FAN_EVENT_NEXT(event, size)) {
+        if (++opening == at_) opened();
+        const fanotify_response allow{.fd = event->fd, .response = FAN_ALLOW};
+        EXPECT_EQ(write(watch_.get(), &allow, sizeof allow), ssize_t(sizeof allow));
+        close(event->fd);
+      }
+    }
+  }
+
+  const FileDescriptor watch_{fanotify_init(FAN_CLASS_CONTENT | FAN_CLOEXEC, O_RDONLY | O_CLOEXEC)};
+  const FileDescriptor stop_{eventfd(0, EFD_CLOEXEC)};
+  const int at_;
+  std::thread answering_;
+};
 
 class ProjectArchive : public ProjectTest {
  protected:
@@ -148,6 +220,229 @@ TEST_F(ProjectArchive, TheNewestSoundBackupReplacesADamagedOrMissingProject) {
   EXPECT_EQ(readFile(path), sound);
 }
 
+TEST_F(ProjectArchive, AnOpenFromABackupSaysWhichAndWhyInOneLine) {
+  std::string encrypted = sound;
+  encrypted[6] = encrypted[sound.find("PK\1\2") + 8] = 1;  // the flag of encryption, in both headers
+  const std::string backup = nativePath(folder / L"site Support/site.pzp.bk2");
+  writeBackup(2, sound);
+  const struct {
+    std::optional<std::string> project;
+    std::string line;
+  } cases[] = {
+      {encrypted, "opened " + nativePath(path).string() + " from its backup " + backup + ", and left it as it is"},
+      {"damaged", "Restored " + nativePath(path).string() + " from " + backup + ", since it is not a ZIP archive"},
+      {std::nullopt, "Restored " + nativePath(path).string() + " from " + backup + ", since it does not exist"},
+  };
+  for (const auto& [project, line] : cases) {
+    std::filesystem::remove(nativePath(path));
+    if (project) writeFile(path, *project);
+    const size_t logged = readLog().size();
+    EXPECT_EQ(codeOf(path), PZCode::Ok) << line;
+    const std::vector<std::string> lines = linesWith(readLog().substr(logged), backup);
+    ASSERT_THAT(lines, SizeIs(1)) << line;
+    EXPECT_THAT(lines[0], HasSubstr(line));
+  }
+  EXPECT_THAT(linesWith(readLog(), backup)[0], HasSubstr("is encrypted"));
+}
+
+TEST_F(ProjectArchive, AnArchiveCutShortIsNeverRestoredOver) {
+  // As a copy in progress is: the first part of an archive, without its end; or one whose end lists more than the file
+  // holds.
+  const std::string whole = rawZip({{"p.xml", EmptyProject}, {"more.xml", EmptyProject}});
+  const size_t directory = whole.find("PK\1\2");
+  const std::pair<const char*, std::string> copies[] = {
+      {"without its end", whole.substr(0, whole.size() / 2)},
+      {"shorter than its end says", whole.substr(0, directory / 2) + whole.substr(directory)},
+  };
+  writeBackup(1, sound);
+  for (const auto& [shape, copy] : copies) {
+    writeFile(path, copy);
+    const size_t logged = readLog().size();
+    EXPECT_EQ(codeOf(path), PZCode::Ok) << shape;
+    EXPECT_EQ(readFile(path), copy) << shape;
+    EXPECT_THAT(namesIn(folder.path()), ElementsAre(L"site Support", L"site.pzp")) << shape;
+    const std::vector<std::string> lines = linesWith(readLog().substr(logged), "its backup");
+    ASSERT_THAT(lines, SizeIs(1)) << shape;
+    EXPECT_THAT(lines[0],
+                HasSubstr("opened " + nativePath(path).string() + " from its backup " +
+                          nativePath(folder / L"site Support/site.pzp.bk1").string() + ", and left it as it is"));
+    EXPECT_THAT(lines[0], HasSubstr("still being written"));
+  }
+}
+
+TEST_F(ProjectArchive, AProjectThatChangesWhileItIsReadIsNotRestoredOver) {
+  writeBackup(3, sound);
+  const std::string newer = rawZip({{"newer.xml", EmptyProject}});
+  const std::wstring download = folder.write(L"download.part", newer);
+  const auto grow = [&] { std::ofstream(nativePath(path), std::ios::app) << "more"; };
+  // The backup is opened once the project has been read, to be unpacked, and again to be copied in its place.
+  const struct {
+    const char* change;
+    int atOpening;
+    std::function<void()> make;
+    std::string after;
+  } cases[] = {
+      {"its size went from 7 to 11 bytes", 1, grow, "damagedmore"},
+      {"another file took its place", 1, [&] { std::filesystem::rename(nativePath(download), nativePath(path)); },
+       newer},
+      {"its size went from 7 to 11 bytes", 2, grow, "damagedmore"},
+  };
+  for (const auto& [change, atOpening, make, after] : cases) {
+    writeFile(path, "damaged");
+    const size_t logged = readLog().size();
+    {
+      const OpenWatch watch(folder / L"site Support/site.pzp.bk3", make, atOpening);
+      if (!watch.isWatching()) GTEST_SKIP() << "this process may not watch the opening of files";
+      EXPECT_EQ(codeOf(path), PZCode::Ok) << change << atOpening;
+    }
+    EXPECT_EQ(readFile(path), after) << change << atOpening;
+    EXPECT_THAT(keptIn(folder.path()), IsEmpty()) << change << atOpening;
+    const std::vector<std::string> lines = linesWith(readLog().substr(logged), "its backup");
+    ASSERT_THAT(lines, SizeIs(1)) << change;
+    EXPECT_THAT(lines[0], HasSubstr("and left it as it is: " + std::string(change) + " while it was read"));
+    EXPECT_THAT(lines[0], HasSubstr("still being written"));
+  }
+
+  // Without a backup, the open fails and says so. The project grows as it is first opened.
+  std::filesystem::remove_all(nativePath(folder / L"site Support"));
+  writeFile(path, "damaged");
+  const FileDescriptor writer(::open(nativePath(path).c_str(), O_WRONLY | O_APPEND | O_CLOEXEC));
+  const size_t logged = readLog().size();
+  {
+    const OpenWatch watch(path, [&] { EXPECT_EQ(write(writer.get(), "more", 4), 4); });
+    EXPECT_EQ(codeOf(path), PZCode::NotAProject);
+  }
+  EXPECT_THAT(readLog().substr(logged), HasSubstr("its size went from 7 to 11 bytes while it was read, as a file that "
+                                                  "is still being written does"));
+}
+
+TEST_F(ProjectArchive, ARestoredProjectIsFirstKeptBesideItUnderANameThatSaysSo) {
+  writeBackup(1, sound);
+  writeFile(path, "damaged");
+  // A writer that still has the file open, as a copy in progress does, goes on writing into the file that is kept.
+  const FileDescriptor writer(::open(nativePath(path).c_str(), O_WRONLY | O_APPEND | O_CLOEXEC));
+  size_t logged = readLog().size();
+  EXPECT_EQ(codeOf(path), PZCode::Ok);
+  EXPECT_EQ(readFile(path), sound);
+  ASSERT_EQ(write(writer.get(), " and more", 9), 9);
+  const std::vector<std::wstring> kept = keptIn(folder.path());
+  ASSERT_THAT(kept, SizeIs(1));
+  EXPECT_EQ(readFile(folder / kept[0]), "damaged and more");
+  EXPECT_THAT(readLog().substr(logged), HasSubstr("what it held is kept as " + nativePath(folder / kept[0]).string()));
+
+  // Another restore takes a name of its own, which never overwrites a file that is there. The names say when, to the
+  // second.
+  std::set<std::wstring> users;
+  for (std::time_t second = std::time(nullptr); users.size() < 60; ++second) {
+    std::tm utc{};
+    char time[32];
+    users.insert(folder.write(
+        L"site.pzp.damaged-" +
+            std::wstring(time, time + std::strftime(time, sizeof time, "%Y%m%dT%H%M%SZ", gmtime_r(&second, &utc))),
+        "the user's"));
+  }
+  writeFile(path, "damaged again");
+  logged = readLog().size();
+  EXPECT_EQ(codeOf(path), PZCode::Ok);
+  std::vector<std::wstring> added;
+  for (const std::wstring& name : keptIn(folder.path())) {
+    const std::wstring file = folder / name;
+    if (name == kept[0]) continue;
+    if (users.contains(file)) {
+      EXPECT_EQ(readFile(file), "the user's");
+    } else {
+      added.push_back(file);
+    }
+  }
+  ASSERT_THAT(added, SizeIs(1));
+  EXPECT_THAT(added[0], EndsWith(L"-2"));
+  EXPECT_EQ(readFile(added[0]), "damaged again");
+  EXPECT_THAT(readLog().substr(logged), HasSubstr("what it held is kept as " + nativePath(added[0]).string()));
+}
+
+TEST_F(ProjectArchive, OnlyBackupsOfTheUserOrOfTheProjectsOwnerAreTaken) {
+  namespace fs = std::filesystem;
+  if (geteuid() != 0) GTEST_SKIP() << "files of another user need root";
+  const TempFolder own;
+  const std::wstring support = folder / L"site Support", backup = support + L"/site.pzp.bk3";
+  const std::wstring ownFolder = Filesystem::parentPath(own.write(L"folder/site.pzp.bk3", sound));
+  const std::wstring ownFile = own.write(L"sound.pzp", sound);
+  const auto giveAway = [](const std::wstring& file) {
+    if (lchown(nativePath(file).c_str(), SpareUser, SpareUser) != 0) throw std::runtime_error("cannot chown");
+  };
+  const struct {
+    const char* shape;
+    std::function<void()> make;
+    std::wstring passedOver;
+  } cases[] = {
+      {"a backup of another user", [&] { giveAway(folder.write(L"site Support/site.pzp.bk3", sound)); }, backup},
+      {"in a folder of another user",
+       [&] {
+         folder.write(L"site Support/site.pzp.bk3", sound);
+         giveAway(support);
+       },
+       support},
+      {"another user's link to a backup",
+       [&] {
+         fs::create_directory(nativePath(support));
+         fs::create_symlink(nativePath(ownFile), nativePath(backup));
+         giveAway(backup);
+       },
+       backup},
+      {"another user's link to a folder",
+       [&] {
+         fs::create_directory_symlink(nativePath(ownFolder), nativePath(support));
+         giveAway(support);
+       },
+       support},
+  };
+  for (const auto& [shape, make, passedOver] : cases) {
+    fs::remove_all(nativePath(support));
+    make();
+    writeFile(path, "damaged");
+    const size_t logged = readLog().size();
+    EXPECT_EQ(codeOf(path), PZCode::NotAProject) << shape;
+    EXPECT_EQ(readFile(path), "damaged") << shape;
+    const std::vector<std::string> lines = linesWith(readLog().substr(logged), "passed over");
+    ASSERT_THAT(lines, SizeIs(1)) << shape;
+    EXPECT_THAT(lines[0], HasSubstr(nativePath(passedOver).string() + " of " + nativePath(path).string() + ": "))
+        << shape;
+    EXPECT_THAT(lines[0], HasSubstr("user " + std::to_string(SpareUser))) << shape;
+  }
+
+  // A project of another user may be restored from their own backup.
+  fs::remove_all(nativePath(support));
+  giveAway(folder.write(L"site Support/site.pzp.bk3", sound));
+  giveAway(support);
+  giveAway(path);
+  EXPECT_EQ(codeOf(path), PZCode::Ok);
+  EXPECT_EQ(readFile(path), sound);
+}
+
+TEST_F(ProjectArchive, ThroughALinkTheBackupsAreThoseBesideTheFileThatItLeadsTo) {
+  namespace fs = std::filesystem;
+  if (geteuid() != 0) GTEST_SKIP() << "files of another user need root";
+  const TempFolder shared, home;
+  fs::permissions(nativePath(shared.path()), fs::perms::all | fs::perms::sticky_bit);
+  const std::wstring real = home.write(L"cur12.pzp", "damaged");
+  const std::wstring ownBackup = home.write(L"cur12 Support/cur12.pzp.bk1", sound);
+  const std::string theirs = rawZip({{"theirs.xml", EmptyProject}});
+  const std::wstring theirBackup = shared.write(L"cur12 Support/cur12.pzp.bk3", theirs);
+  ASSERT_EQ(chown(nativePath(theirBackup).c_str(), SpareUser, SpareUser), 0);
+  ASSERT_EQ(chown(nativePath(shared / L"cur12 Support").c_str(), SpareUser, SpareUser), 0);
+  const std::wstring link = shared / L"cur12.pzp";
+  fs::create_symlink(nativePath(real), nativePath(link));
+
+  const size_t logged = readLog().size();
+  EXPECT_EQ(codeOf(link), PZCode::Ok);
+  EXPECT_EQ(readFile(real), sound);
+  EXPECT_TRUE(fs::is_symlink(nativePath(link)));
+  EXPECT_EQ(readFile(theirBackup), theirs);
+  EXPECT_THAT(keptIn(home.path(), L"cur12.pzp"), SizeIs(1));
+  EXPECT_THAT(readLog().substr(logged),
+              HasSubstr("Restored " + nativePath(real).string() + " from " + nativePath(ownBackup).string()));
+}
+
 TEST_F(ProjectArchive, ARefusedProjectOpensFromTheNewestSoundBackupAndIsKept) {
   const std::string overTheLimits = rawZip({{"a", "", 3'000'000'000}, {"b", "", 3'000'000'000}});
   writeFile(path, overTheLimits);
@@ -186,16 +481,26 @@ TEST_F(ProjectArchive, WhatAKilledRestoreLeftGoesWithTheNextOpen) {
   const std::string backup = writeBackup(3, rawZip(entries));
   writeFile(path, "damaged");
   ASSERT_EQ(runKilledAtSize(Limit, [&] { codeOf(path); }), SIGXFSZ);
-  // Where the file system has unnamed files, the draft beside the project has no name until it is complete.
+  // Where the file system has unnamed files, the draft beside the project has no name until it is complete. The
+  // damaged project is kept beside it before the backup is copied.
   const std::set<std::wstring> left = namesIn(folder.path());
-  ASSERT_THAT(left, AnyOf(SizeIs(2), SizeIs(3)));
+  ASSERT_THAT(left, AnyOf(SizeIs(3), SizeIs(4)));
+  const auto withoutKept = [&] {
+    std::set<std::wstring> names = namesIn(folder.path());
+    for (const std::wstring& name : keptIn(folder.path())) {
+      EXPECT_EQ(readFile(folder / name), "damaged");
+      names.erase(name);
+    }
+    return names;
+  };
   ASSERT_THAT(namesIn(userTemp), SizeIs(1)) << "a temporary folder";
   for (const std::wstring& name : left) makeOld(folder / name);
   makeOld(userTemp + L"/" + *namesIn(userTemp).begin());
 
   EXPECT_EQ(codeOf(path), PZCode::Ok);
   EXPECT_EQ(readFile(path), backup);
-  EXPECT_THAT(namesIn(folder.path()), ElementsAre(L"site Support", L"site.pzp"));
+  EXPECT_THAT(keptIn(folder.path()), Not(IsEmpty()));
+  EXPECT_THAT(withoutKept(), ElementsAre(L"site Support", L"site.pzp"));
   EXPECT_THAT(namesIn(userTemp), IsEmpty());
   EXPECT_THAT(readLog(), HasSubstr("removed " + nativePath(userTemp).string()));
 
@@ -204,7 +509,7 @@ TEST_F(ProjectArchive, WhatAKilledRestoreLeftGoesWithTheNextOpen) {
   const std::wstring draft = folder.write(L".quillora-draft-00000000000000a1", backup.substr(0, 1000));
   makeOld(draft);
   EXPECT_EQ(codeOf(path), PZCode::Ok);
-  EXPECT_THAT(namesIn(folder.path()), ElementsAre(L"site Support", L"site.pzp"));
+  EXPECT_THAT(withoutKept(), ElementsAre(L"site Support", L"site.pzp"));
   EXPECT_THAT(readLog(), HasSubstr("removed " + nativePath(draft).string()));
 }
 
