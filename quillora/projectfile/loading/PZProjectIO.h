@@ -1,6 +1,7 @@
 #pragma once
 
 #include <quillora/platform/common/PZCode.h>
+#include <quillora/platform/utility/Zip.h>
 #include <quillora/projectfile/reader/CpzpDocument.h>
 
 namespace Kestrava::Brimvale::Project {
@@ -37,6 +38,7 @@ class PZProjectIO {
   const std::string& getXmlName() const { return xmlName_; }
 
  private:
+  std::vector<size_t> chooseEntries(const std::vector<Utility::Zip::Listed>& entries);
   bool unpackArchiveOrBackup();
   bool parse(const std::wstring& xmlPath);
 
@@ -45,6 +47,12 @@ class PZProjectIO {
   std::unique_ptr<CpzpDocument> document_;
   std::string failure_;
   std::string xmlName_;
+
+  /// Why the XML was left in the archive, for its size.
+  std::string oversizedXml_;
+
+  /// Whether the last parse stopped at a limit of size, which says nothing of whether the file is a project.
+  bool isTooLarge_ = false;
 };
 
 }  // namespace Kestrava::Brimvale::Project
