@@ -173,7 +173,8 @@ std::wstring garbageWithBackups() {
 }
 
 std::wstring projectOf(const char* name, const std::string& scans, const std::string& sections = "") {
-  return sharedFile(std::string(name) + ".pzp", [&](const std::wstring& at) { Site::writeProject(at, scans, sections); });
+  return sharedFile(std::string(name) + ".pzp",
+                    [&](const std::wstring& at) { Site::writeProject(at, scans, sections); });
 }
 
 std::string repeated(std::string_view text, size_t count) {
@@ -187,8 +188,8 @@ const Hostile HostileShapes[] = {
     {"zeros", zerosProject, 1024, 5, 64 << 20},
     {"garbage, backups", garbageWithBackups, 1024, 5, 64 << 20},
     {"site of 40,000", [] { return siteOf(40'000, 80); }, 1536},
-    {"700,000 states", [] { return projectOf("states", "", Site::tag("ViewStates", repeated("<ViewState/>", 700'000))); },
-     1024},
+    {"700,000 states",
+     [] { return projectOf("states", "", Site::tag("ViewStates", repeated("<ViewState/>", 700'000))); }, 1024},
     {"nested 999 deep",
      [] { return projectOf("nested", "", repeated(repeated("<a>", 999) + repeated("</a>", 999), 3000)); }, 1024, 5},
     {"missing component",

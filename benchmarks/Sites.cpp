@@ -35,8 +35,8 @@ std::wstring writeStation(const std::filesystem::path& path) {
 }  // namespace
 
 std::wstring siteOf(int scanCount, int regionCount) {
-  return sharedFile(std::to_string(scanCount) + "-station site of " + std::to_string(regionCount) + " regions.pzp",
-                    [&](const std::wstring& path) {
+  const std::string name = std::to_string(scanCount) + " stations, " + std::to_string(regionCount) + " regions.pzp";
+  return sharedFile(name, [&](const std::wstring& path) {
     const std::filesystem::path station = writeStation(path + L".pzs");
     std::string scans, navigator, statuses, layers, measurements, views;
     for (int i = 0; i < scanCount; ++i) {

@@ -1,5 +1,5 @@
-#include <quillora/xml/CxmlParser.h>
 #include <quillora/platform/utility/PhysicalMemory.h>
+#include <quillora/xml/CxmlParser.h>
 #include <quillora/xml/CxrsParser.h>
 
 #include <algorithm>
@@ -16,7 +16,8 @@ bool CxmlParser::Parse(const std::wstring& path, CxmlDocument* document) {
 
 size_t CxmlParser::TreeBudgetFor(uint64_t fileBytes) {
   const uint64_t grown = std::max<uint64_t>(MinTreeBytes, TreeBytesPerFileByte * std::min(fileBytes, MaxFileBytes));
-  return static_cast<size_t>(std::min<uint64_t>(grown, std::max<size_t>(MinTreeBytes, Utility::Memory::physicalSize() / 2)));
+  return static_cast<size_t>(
+      std::min<uint64_t>(grown, std::max<size_t>(MinTreeBytes, Utility::Memory::physicalSize() / 2)));
 }
 
 CxmlElement* CxmlParser::CreateElement(std::unique_ptr<CxmlElement> element, CxmlElement* parent) {

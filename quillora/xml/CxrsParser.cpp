@@ -91,7 +91,8 @@ class FileStream final : public BinInputStream {
 
   XMLSize_t readBytes(XMLByte* target, XMLSize_t capacity) override {
     const size_t count = std::min<uint64_t>(capacity, file_.size() - position_);
-    if (position_ > CxmlParser::MaxFileBytes) throw TooLarge("the file is larger than the limit of " + std::to_string(CxmlParser::MaxFileBytes >> 20) + " MiB");
+    if (position_ > CxmlParser::MaxFileBytes)
+      throw TooLarge("the file is larger than the limit of " + std::to_string(CxmlParser::MaxFileBytes >> 20) + " MiB");
     if (memory_.isFlooded()) throw std::length_error("the file has too many distinct names");
     checkBudget_();
     unreadable_ = unreadable_ || !file_.read(position_, target, count);
@@ -125,7 +126,6 @@ class FileSource final : public InputSource {
   const CountedMemory& memory_;
   BudgetCheck checkBudget_;
 };
-
 
 std::wstring widen(std::u16string_view text) {
   std::wstring wide(text.size(), L'\0');

@@ -253,13 +253,13 @@ class Rewriter {
     for (size_t at = attributes.find_first_not_of(Blanks); at != NoEnd; at = attributes.find_first_not_of(Blanks, at)) {
       const size_t nameEnd = attributes.find_first_of("= \t\r\n", at);
       const size_t equals = nameEnd == NoEnd ? NoEnd : attributes.find_first_not_of(Blanks, nameEnd);
-      const size_t quote = equals == NoEnd || attributes[equals] != '=' ? NoEnd
-                                                                          : attributes.find_first_not_of(Blanks, equals + 1);
+      const size_t quote =
+          equals == NoEnd || attributes[equals] != '=' ? NoEnd : attributes.find_first_not_of(Blanks, equals + 1);
       if (quote == NoEnd || (attributes[quote] != '"' && attributes[quote] != '\'')) return;
       const size_t end = attributes.find(attributes[quote], quote + 1);
       if (end == NoEnd) return;
-      read.push_back({attributes.substr(at, nameEnd - at), attributes.substr(quote + 1, end - quote - 1),
-                      attributes[quote]});
+      read.push_back(
+          {attributes.substr(at, nameEnd - at), attributes.substr(quote + 1, end - quote - 1), attributes[quote]});
       at = end + 1;
     }
     const auto find = [&](char letter) {

@@ -179,7 +179,11 @@ TEST_F(ProjectArchive, AFailureOfThisMachineNeverCostsTheProject) {
 TEST_F(ProjectArchive, AnOpenUnpacksOnlyTheEntriesThatItReads) {
   const std::string zeros(4 << 20, '\0');
   writeProject(path, "", "<PreviewImage ImageSize='4'/>",
-               {{"a.bin", zeros}, {"sub/a.xml", zeros}, {"z.xml", zeros}, {"a.jpg/b", zeros}, {"b.jpg", "jpeg"},
+               {{"a.bin", zeros},
+                {"sub/a.xml", zeros},
+                {"z.xml", zeros},
+                {"a.jpg/b", zeros},
+                {"b.jpg", "jpeg"},
                 {"c.jpg", zeros}});
   const FullDisk disk(1 << 20);
   const Data data(new IPZData(path.c_str()));
@@ -457,9 +461,9 @@ TEST_F(ProjectArchive, NormalisingChangesOldAttributesAndCommentsOnly) {
 TEST_F(ProjectArchive, TheRewritingKeepsAnAmpersandThatBeginsNoReference) {
   writeScan(L"a.pzs");
   const std::pair<const char*, const wchar_t*> values[] = {
-      {"R&D", L"R&D"},         {"a & b", L"a & b"},   {"a&foo;b", L"a&foo;b"}, {"&#12", L"&#12"},
-      {"&;", L"&;"},           {"&#x;", L"&#x;"},     {"&amp;&lt;", L"&<"},    {"&#x41;&#66;", L"AB"},
-      {"a -- b & c", L"a -- b & c"},
+      {"R&D", L"R&D"},      {"a & b", L"a & b"},    {"a&foo;b", L"a&foo;b"},
+      {"&#12", L"&#12"},    {"&;", L"&;"},          {"&#x;", L"&#x;"},
+      {"&amp;&lt;", L"&<"}, {"&#x41;&#66;", L"AB"}, {"a -- b & c", L"a -- b & c"},
   };
   for (const auto& [stored, read] : values) {
     const Data data = open(scanXml("a", "a.pzs", "<NodeName Value='" + std::string(stored) + "'/>"),
