@@ -14,11 +14,7 @@ bool CxmlParser::Parse(const std::wstring& path, CxmlDocument* document) {
   return document && CxrsParser(this).Parse(path);
 }
 
-size_t CxmlParser::TreeBudgetFor(uint64_t fileBytes) {
-  const uint64_t grown = std::max<uint64_t>(MinTreeBytes, TreeBytesPerFileByte * std::min(fileBytes, MaxFileBytes));
-  return static_cast<size_t>(
-      std::min<uint64_t>(grown, std::max<size_t>(MinTreeBytes, Utility::Memory::physicalSize() / 2)));
-}
+size_t CxmlParser::TreeBudget() { return std::clamp(Utility::Memory::physicalSize() / 8, MinTreeBytes, MaxTreeBytes); }
 
 CxmlElement* CxmlParser::CreateElement(std::unique_ptr<CxmlElement> element, CxmlElement* parent) {
   if (parent) return parent->AddChild(std::move(element));

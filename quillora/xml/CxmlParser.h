@@ -17,13 +17,13 @@ class CxmlParser : public CxmlTranscoder {
   static constexpr size_t MaxAttributes = 256;
 
   /// A parse fails when its tree, with what Xerces and the parser hold of the document while they read it, would take
-  /// more heap than its budget: this much, or `TreeBytesPerFileByte` for each byte of the file where that is more, but
-  /// never more than half of this machine's memory. Loading then adds records of up to a third of the tree.
+  /// more heap than its budget: an eighth of this machine's memory, but no less than `MinTreeBytes` and no more than
+  /// `MaxTreeBytes`. Loading then adds records of up to a third of the tree.
   static constexpr size_t MinTreeBytes = size_t{640} << 20;
-  static constexpr size_t TreeBytesPerFileByte = 24;
+  static constexpr size_t MaxTreeBytes = size_t{4} << 30;
 
-  /// The budget of the tree of a file of this size.
-  static size_t TreeBudgetFor(uint64_t fileBytes);
+  /// The budget of the tree on this machine.
+  static size_t TreeBudget();
 
   /// Xerces holds a whole comment or attribute value in memory, several times its size, before it reports anything.
   static constexpr uint64_t MaxFileBytes = size_t{256} << 20;

@@ -170,7 +170,7 @@ bool CxrsParser::Parse(const std::wstring& path) {
 void CxrsParser::Run(const std::wstring& path) {
   static const XercesLifetime xerces;
   fileBytes_ = FileReader(path).size();
-  budget_ = CxmlParser::TreeBudgetFor(fileBytes_);
+  budget_ = CxmlParser::TreeBudget();
 
   CountedMemory memory(libraryBytes_, [this](size_t moreBytes) { return Fits(moreBytes); });
   SAXParser parser(nullptr, &memory);
@@ -264,8 +264,8 @@ bool CxrsParser::Fits(size_t moreBytes) const {
 }
 
 std::string CxrsParser::TooLargeText() const {
-  return "holding the document would take more than the " + std::to_string(budget_ >> 20) +
-         " MiB of memory that a file of " + std::to_string(fileBytes_ >> 20) + " MiB may take";
+  return "holding the document of " + std::to_string(fileBytes_ >> 20) + " MiB would take more than the " +
+         std::to_string(budget_ >> 20) + " MiB of memory that a parse may take here";
 }
 
 void CxrsParser::Hold(size_t moreBytes) const {
