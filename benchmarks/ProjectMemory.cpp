@@ -41,7 +41,7 @@ const Shape Shapes[] = {
      "<NodeName Value='Distance'/><LineColor r='1' g='0.5' b='0'/></qoDistance>\n",
      "</Measurements>"},
     {"unknown elements", "<Nodes/>", "<u a='1'/>\n", ""},
-    // As many as TinyXML is let to take, each with its text.
+    // 2.1 million small elements, each with its text.
     {"small elements", "<Nodes/>",
      "<u>lorem ipsum dolor sit amet consectetur adipiscing elit sed do eiusmod tempor incididunt ut labore et dolore "
      "magna aliqu</u>\n",
@@ -140,7 +140,8 @@ void writeZeros(const std::wstring& path) {
   require(archive != nullptr, "the archive of zeros can be made");
   const std::string xml = "<Kestrava Version='1.0'><Nodes/></Kestrava>";
   zip_file_add(archive, "project.xml", zip_source_buffer(archive, xml.data(), xml.size(), 0), 0);
-  for (int i = 0; i < 4; ++i) addZeros(archive, "zeros" + std::to_string(i) + ".bin", uint64_t{1} << 30);
+  // Just within the limit of what an archive may declare.
+  for (int i = 0; i < 4; ++i) addZeros(archive, "zeros" + std::to_string(i) + ".bin", (uint64_t{1} << 30) - (1 << 20));
   require(zip_close(archive) == 0, "the archive of zeros can be written");
 }
 
@@ -198,14 +199,6 @@ const Hostile HostileShapes[] = {
 
 const Goal projectMemoryGoal("project-memory", AtMost, 1024, [] {
   double worst = 0;
-  for (const Shape& shape : Shapes) {
-    const std::wstring path = sharedFile(std::string(shape.name) + ".pzp", [&](const std::wstring& at) {
-      Site::writeArchive(at, {{"project.xml", xmlOf(shape, CxmlParser::MaxFileBytes)}});
-    });
-    const Opening opening = open(path);
-    std::fprintf(stderr, "  %-18s %6.0f MiB  %s\n", shape.name, opening.peakMiB, opening.opened ? "opened" : "refused");
-    worst = std::max(worst, opening.peakMiB);
-  }
   bool isKept = true;
   for (const Hostile& shape : HostileShapes) {
     const Opening opening = open(shape.make(), shape.maxFileBytes);
@@ -214,6 +207,14 @@ const Goal projectMemoryGoal("project-memory", AtMost, 1024, [] {
     isKept = isKept && opening.opened && opening.peakMiB <= shape.mostMiB &&
              (!shape.mostSeconds || opening.seconds <= shape.mostSeconds);
     if (shape.mostMiB == 1024) worst = std::max(worst, opening.peakMiB);
+  }
+  for (const Shape& shape : Shapes) {
+    const std::wstring path = sharedFile(std::string(shape.name) + ".pzp", [&](const std::wstring& at) {
+      Site::writeArchive(at, {{"project.xml", xmlOf(shape, CxmlParser::MaxFileBytes)}});
+    });
+    const Opening opening = open(path);
+    std::fprintf(stderr, "  %-18s %6.0f MiB  %s\n", shape.name, opening.peakMiB, opening.opened ? "opened" : "refused");
+    worst = std::max(worst, opening.peakMiB);
   }
   require(isKept, "each hostile shape opens, and keeps to its memory and time");
   return worst;

@@ -483,7 +483,7 @@ TEST_F(ProjectArchive, TheRewritingKeepsAnAmpersandThatBeginsNoReference) {
 TEST_F(ProjectArchive, TheRewritingReadsAsTheStoredFileDoes) {
   writeScan(L"a.pzs");
   const std::string name = "<NodeName Value='one\ntwo\tthree\r\nfour&#10;five'/>";
-  // A processing instruction named like a declaration keeps the file from TinyXML, and the parser reads it as stored.
+  // A processing instruction named like a declaration is copied as it stands, and the parser reads it as stored.
   for (const std::string& sections : {""s, "<?xml-note a?>"s}) {
     const Data data = open(scanXml("a", "a.pzs", name), sections);
     ASSERT_EQ(data->getScanCount(), 1) << sections;
@@ -514,7 +514,7 @@ TEST_F(ProjectArchive, ALongValueIsNeverHeldInMoreCopiesThanTheStagesNeed) {
       {"attribute", scanXml("a", "a.pzs", "<NodeName Value='" + words + "'/>"), "", 10},
       // The text is gathered in UTF-16 and widened once.
       {"text", "", "<Note>" + words + "</Note>", 8},
-      // TinyXML holds its copy while the file's text goes.
+      // Xerces holds the comment in UTF-16, once the rewriting has let go of the file's text.
       {"comment", "", "<!--" + words + "-->", 4},
   };
   for (const auto& [shape, scans, sections, bytesPerByte] : cases) {
