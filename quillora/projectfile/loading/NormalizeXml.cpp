@@ -115,9 +115,9 @@ class Rewriter {
     } else if (rest.starts_with("<?")) {
       end = endOf("?>", at);
     } else if (rest.starts_with("<!")) {
-      end = endOfDeclaration(at);
+      end = endOfMarkup(at, true);
     } else {
-      end = endOfTag(at);
+      end = endOfMarkup(at, false);
       if (end != NoEnd) readTag(text_.substr(at, end - at));
       return end == NoEnd ? text_.size() : end;
     }
@@ -130,36 +130,20 @@ class Rewriter {
     return at == NoEnd ? NoEnd : at + closer.size();
   }
 
-  /// A declaration may hold a list of its own in brackets, and quoted texts.
-  size_t endOfDeclaration(size_t at) const {
+  /// Past the '>' that ends the markup at `at`, outside quoted texts and, in a declaration, outside the list that it
+  /// may hold in brackets.
+  size_t endOfMarkup(size_t at, bool isDeclaration) const {
     char quote = 0;
     int brackets = 0;
-    for (size_t i = at + 2; i < text_.size(); ++i) {
-      const char c = text_[i];
-      if (quote) {
-        if (c == quote) quote = 0;
-      } else if (c == '"' || c == '\'') {
-        quote = c;
-      } else if (c == '[') {
-        ++brackets;
-      } else if (c == ']') {
-        --brackets;
-      } else if (c == '>' && brackets <= 0) {
-        return i + 1;
-      }
-    }
-    return NoEnd;
-  }
-
-  size_t endOfTag(size_t at) const {
-    char quote = 0;
     for (size_t i = at + 1; i < text_.size(); ++i) {
       const char c = text_[i];
       if (quote) {
         if (c == quote) quote = 0;
       } else if (c == '"' || c == '\'') {
         quote = c;
-      } else if (c == '>') {
+      } else if (isDeclaration && (c == '[' || c == ']')) {
+        brackets += c == '[' ? 1 : -1;
+      } else if (c == '>' && brackets <= 0) {
         return i + 1;
       }
     }
