@@ -282,7 +282,7 @@ Result decompressFile(const std::wstring& archivePath, const std::wstring& folde
   if (choose) {
     std::vector<Listed> listed;
     listed.reserve(entries.size());
-    for (const Entry& entry : entries) listed.push_back({entry.path.generic_string(), entry.size});
+    for (const Entry& entry : entries) listed.push_back({entry.path.lexically_normal().generic_string(), entry.size});
     chosen = choose(listed);
   }
   const fs::path target = PZStringUtils::wstring2String(folder);
