@@ -32,10 +32,11 @@ std::wstring writeStation(const std::filesystem::path& path) {
   return path.wstring();
 }
 
-/// Every scan is a link to one station, and has a place in the navigator and a status in each of 20 view states.
-/// There are 5,000 measurements and 20 regions.
-std::wstring siteOf(int scanCount) {
-  return sharedFile(std::to_string(scanCount) + "-station site.pzp", [&](const std::wstring& path) {
+}  // namespace
+
+std::wstring siteOf(int scanCount, int regionCount) {
+  const std::string name = std::to_string(scanCount) + " stations, " + std::to_string(regionCount) + " regions.pzp";
+  return sharedFile(name, [&](const std::wstring& path) {
     const std::filesystem::path station = writeStation(path + L".pzs");
     std::string scans, navigator, statuses, layers, measurements, views;
     for (int i = 0; i < scanCount; ++i) {
@@ -45,7 +46,7 @@ std::wstring siteOf(int scanCount) {
       navigator += "<Scan ID='" + id + "'/>";
       statuses += "<Status ID='" + id + "' Visible='" + std::to_string(i % 2) + "'/>";
     }
-    for (int i = 0; i < 20; ++i) layers += layerXml("region " + std::to_string(i), i + 1, true, {});
+    for (int i = 0; i < regionCount; ++i) layers += layerXml("region " + std::to_string(i), i + 1, true, {});
     for (int i = 0; i < scanCount / 2; ++i) {
       measurements +=
           "<qoDistance><Pick1 x='1.5' y='2.25' z='-3'/><Pick2 x='4' y='5' z='6'/><Visible Value='1'/>"
@@ -61,6 +62,8 @@ std::wstring siteOf(int scanCount) {
                      segmentListXml(layers) + tag("Measurements", measurements) + tag("ViewStates", views));
   });
 }
+
+namespace {
 
 const Goal siteMemoryGoal("site-memory", AtMost, 768, [] {
   const std::wstring path = siteOf(SiteScans);

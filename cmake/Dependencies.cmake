@@ -6,7 +6,6 @@ find_package(Threads REQUIRED)
 find_package(XercesC REQUIRED)
 find_package(ZLIB REQUIRED)
 pkg_check_modules(Proj REQUIRED IMPORTED_TARGET proj>=9.1)
-pkg_check_modules(TinyXml REQUIRED IMPORTED_TARGET tinyxml)
 pkg_check_modules(Uuid REQUIRED IMPORTED_TARGET uuid)
 pkg_check_modules(XxHash REQUIRED IMPORTED_TARGET libxxhash)
 pkg_check_modules(Zip REQUIRED IMPORTED_TARGET libzip)
@@ -16,7 +15,6 @@ target_link_libraries(quillora_dependencies INTERFACE
   Eigen3::Eigen
   nanoflann::nanoflann
   PkgConfig::Proj
-  PkgConfig::TinyXml
   PkgConfig::Uuid
   PkgConfig::XxHash
   PkgConfig::Zip

@@ -17,8 +17,13 @@ class CxmlParser : public CxmlTranscoder {
   static constexpr size_t MaxAttributes = 256;
 
   /// A parse fails when its tree, with what Xerces and the parser hold of the document while they read it, would take
-  /// more heap than this. Loading then adds records of up to a third of the tree, and the whole stays within 1 GiB.
-  static constexpr size_t MaxTreeBytes = size_t{640} << 20;
+  /// more heap than its budget: an eighth of this machine's memory, but no less than `MinTreeBytes` and no more than
+  /// `MaxTreeBytes`. Loading then adds records of up to a third of the tree.
+  static constexpr size_t MinTreeBytes = size_t{640} << 20;
+  static constexpr size_t MaxTreeBytes = size_t{4} << 30;
+
+  /// The budget of the tree on this machine.
+  static size_t TreeBudget();
 
   /// Xerces holds a whole comment or attribute value in memory, several times its size, before it reports anything.
   static constexpr uint64_t MaxFileBytes = size_t{256} << 20;
@@ -39,6 +44,9 @@ class CxmlParser : public CxmlTranscoder {
   /// What made the last parse fail, with its line and column where the parser knew them; empty after a success.
   const std::string& GetFirstError() const { return firstError_; }
 
+  /// Whether the last parse stopped because the file, or what it takes to hold it, is larger than the limits.
+  bool IsRefusedForSize() const { return isRefusedForSize_; }
+
  protected:
   CxmlDocument* GetDocument() const { return document_; }
 
@@ -47,6 +55,7 @@ class CxmlParser : public CxmlTranscoder {
 
   CxmlDocument* document_ = nullptr;
   std::string firstError_;
+  bool isRefusedForSize_ = false;
 };
 
 }  // namespace Kestrava::Brimvale::Xml

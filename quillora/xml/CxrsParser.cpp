@@ -74,6 +74,11 @@ class CountedMemory final : public MemoryManager {
   bool isOverBudget_ = false;
 };
 
+/// A limit of size that the file reached.
+struct TooLarge : std::length_error {
+  using std::length_error::length_error;
+};
+
 using BudgetCheck = std::function<void()>;
 
 class FileStream final : public BinInputStream {
@@ -86,7 +91,8 @@ class FileStream final : public BinInputStream {
 
   XMLSize_t readBytes(XMLByte* target, XMLSize_t capacity) override {
     const size_t count = std::min<uint64_t>(capacity, file_.size() - position_);
-    if (position_ > CxmlParser::MaxFileBytes) throw std::length_error("the file is too large");
+    if (position_ > CxmlParser::MaxFileBytes)
+      throw TooLarge("the file is larger than the limit of " + std::to_string(CxmlParser::MaxFileBytes >> 20) + " MiB");
     if (memory_.isFlooded()) throw std::length_error("the file has too many distinct names");
     checkBudget_();
     unreadable_ = unreadable_ || !file_.read(position_, target, count);
@@ -121,9 +127,6 @@ class FileSource final : public InputSource {
   BudgetCheck checkBudget_;
 };
 
-constexpr const char* TooLargeText = "the document is too large";
-constexpr const wchar_t* TooLarge = L"the document is too large";
-
 std::wstring widen(std::u16string_view text) {
   std::wstring wide(text.size(), L'\0');
   size_t length = 0;
@@ -151,7 +154,11 @@ bool CxrsParser::Parse(const std::wstring& path) {
   } catch (const XMLException& exception) {
     Fail(widen(exception.getMessage()));
   } catch (const OutOfMemoryException&) {
-    Fail(TooLarge);
+    owner_.isRefusedForSize_ = true;
+    Fail(PZStringUtils::string2WString(TooLargeText()));
+  } catch (const TooLarge& exception) {
+    owner_.isRefusedForSize_ = true;
+    Fail(PZStringUtils::string2WString(exception.what()));
   } catch (const std::exception& exception) {
     Fail(PZStringUtils::string2WString(exception.what()));
   } catch (...) {
@@ -162,6 +169,8 @@ bool CxrsParser::Parse(const std::wstring& path) {
 
 void CxrsParser::Run(const std::wstring& path) {
   static const XercesLifetime xerces;
+  fileBytes_ = FileReader(path).size();
+  budget_ = CxmlParser::TreeBudget();
 
   CountedMemory memory(libraryBytes_, [this](size_t moreBytes) { return Fits(moreBytes); });
   SAXParser parser(nullptr, &memory);
@@ -251,11 +260,16 @@ void CxrsParser::Charge(size_t bytes) {
 
 bool CxrsParser::Fits(size_t moreBytes) const {
   const size_t pendingBytes = pendingText_.capacity() * sizeof(char16_t);
-  return treeBytes_ + libraryBytes_ + pendingBytes + moreBytes <= CxmlParser::MaxTreeBytes;
+  return treeBytes_ + libraryBytes_ + pendingBytes + moreBytes <= budget_;
+}
+
+std::string CxrsParser::TooLargeText() const {
+  return "holding the document of " + std::to_string(fileBytes_ >> 20) + " MiB would take more than the " +
+         std::to_string(budget_ >> 20) + " MiB of memory that a parse may take here";
 }
 
 void CxrsParser::Hold(size_t moreBytes) const {
-  if (!Fits(moreBytes)) throw std::length_error(TooLargeText);
+  if (!Fits(moreBytes)) throw TooLarge(TooLargeText());
 }
 
 void CxrsParser::warning(const SAXParseException& exception) {

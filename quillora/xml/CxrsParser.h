@@ -30,6 +30,7 @@ class CxrsParser final : public xercesc::HandlerBase {
   void Charge(size_t bytes);
   bool Fits(size_t moreBytes) const;
   void Hold(size_t moreBytes) const;
+  std::string TooLargeText() const;
   CxmlElement* Innermost() const { return open_.empty() ? nullptr : open_.back(); }
 
   CxmlParser& owner_;
@@ -42,6 +43,8 @@ class CxrsParser final : public xercesc::HandlerBase {
   /// Together with what is being read they keep to the budget.
   size_t treeBytes_ = 0;
   size_t libraryBytes_ = 0;
+  uint64_t fileBytes_ = 0;
+  size_t budget_ = CxmlParser::MinTreeBytes;
   int errorCount_ = 0;
 };
 

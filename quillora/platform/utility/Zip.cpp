@@ -15,6 +15,7 @@
 #include <iterator>
 #include <memory>
 #include <mutex>
+#include <numeric>
 #include <optional>
 #include <vector>
 
@@ -264,7 +265,8 @@ bool isMissing(const std::wstring& path) {
 
 }  // namespace
 
-Result decompressFile(const std::wstring& archivePath, const std::wstring& folder, std::string* causeText) {
+Result decompressFile(const std::wstring& archivePath, const std::wstring& folder, std::string* causeText,
+                      const Choice& choose) {
   const Cause cause(causeText);
   const FileReader file(archivePath);
   if (!file.isOpen()) {
@@ -288,9 +290,17 @@ Result decompressFile(const std::wstring& archivePath, const std::wstring& folde
   std::vector<Entry> entries;
   if (const Result result = listEntries(archive.get(), entries, cause); result != Result::Unpacked) return result;
 
+  std::vector<size_t> chosen(entries.size());
+  std::iota(chosen.begin(), chosen.end(), 0);
+  if (choose) {
+    std::vector<Listed> listed;
+    listed.reserve(entries.size());
+    for (const Entry& entry : entries) listed.push_back({entry.path.lexically_normal().generic_string(), entry.size});
+    chosen = choose(listed);
+  }
   const fs::path target = PZStringUtils::wstring2String(folder);
-  for (const Entry& entry : entries) {
-    const Result result = extract(archive.get(), source, entry, into, target, cause);
+  for (const size_t position : chosen) {
+    const Result result = extract(archive.get(), source, entries.at(position), into, target, cause);
     if (result != Result::Unpacked) return result;
   }
   return Result::Unpacked;

@@ -3,7 +3,9 @@
 #include <quillora/platform/utility/Api.h>
 
 #include <cstdint>
+#include <functional>
 #include <string>
+#include <vector>
 
 namespace Kestrava::Brimvale::Utility {
 namespace Zip {
@@ -24,9 +26,20 @@ enum class Result {
   MachineFailure,
 };
 
-/// Extracts every entry as a plain file or folder below `folder`. After a failure, what was extracted so far stays, and
-/// `cause`, when given, says in words for the log what is wrong, such as which entry was refused and why.
-Result decompressFile(const std::wstring& archivePath, const std::wstring& folder, std::string* cause = nullptr);
+/// An entry as the archive lists it: its path below the folder, with forward slashes, and its unpacked size.
+struct Listed {
+  std::string name;
+  uint64_t size;
+};
+
+/// Given every entry, in the order of the archive, the positions of those to extract.
+using Choice = std::function<std::vector<size_t>(const std::vector<Listed>& entries)>;
+
+/// Extracts the entries that `choose` picks, or else all of them, as plain files or folders below `folder`. Every entry
+/// is checked, whether it is chosen or not. After a failure, what was extracted so far stays, and `cause`, when given,
+/// says in words for the log what is wrong, such as which entry was refused and why.
+Result decompressFile(const std::wstring& archivePath, const std::wstring& folder, std::string* cause = nullptr,
+                      const Choice& choose = {});
 
 }  // namespace Zip
 

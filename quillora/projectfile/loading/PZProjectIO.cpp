@@ -20,6 +20,9 @@ using Filesystem::FileState;
 
 constexpr int NewestBackup = 3;
 
+/// A larger preview is left in the archive, and the project opens without one.
+constexpr uint64_t MaxPreviewBytes = uint64_t{64} << 20;
+
 using Version = std::array<int, 3>;
 
 constexpr Version OldestVersion{1, 0, 0};
@@ -109,7 +112,34 @@ std::string firstErrorIn(const std::wstring& xmlPath, bool isRewritten, const Cp
   return isSame || !isRewritten ? stored.GetFirstError() : error;
 }
 
+std::string mebibytes(uint64_t bytes) { return std::to_string(bytes >> 20) + " MiB"; }
+
 }  // namespace
+
+std::vector<size_t> PZProjectIO::chooseEntries(const std::vector<Zip::Listed>& entries) {
+  // An open reads the first XML file and the first JPEG image at the top of the folder, in the order of their names,
+  // and nothing else. Of entries that share a name, the last is the one that a full unpacking would leave.
+  std::vector<size_t> chosen;
+  for (const std::wstring_view extension : {L".xml", L".jpg"}) {
+    size_t first = entries.size();
+    for (size_t i = 0; i < entries.size(); ++i) {
+      const std::string& name = entries[i].name;
+      const bool isAtTop = !name.empty() && name.find('/') == std::string::npos;
+      if (!isAtTop || Filesystem::lowercaseExtension(PZStringUtils::string2WString(name)) != extension) continue;
+      if (first == entries.size() || name <= entries[first].name) first = i;
+    }
+    if (first == entries.size()) continue;
+    const Zip::Listed& entry = entries[first];
+    if (extension == L".jpg" && entry.size > MaxPreviewBytes) continue;
+    if (extension == L".xml" && entry.size > CxmlParser::MaxFileBytes) {
+      oversizedXml_ = excerpt(entry.name) + " holds " + mebibytes(entry.size) + ", more than the limit of " +
+                      mebibytes(CxmlParser::MaxFileBytes);
+      continue;
+    }
+    chosen.push_back(first);
+  }
+  return chosen;
+}
 
 std::wstring supportFolderOf(const std::wstring& projectPath) {
   return projectPath.substr(0, projectPath.size() - Filesystem::extension(projectPath).size()) + L" Support";
@@ -128,6 +158,7 @@ PZCode PZProjectIO::open() {
   if (hasNoTempFolder_) return PZCode::Failed;
   if (document_) failure_ = "its XML file " + xmlName_ + " is not a project's: the root element is not \"Kestrava\"";
   cleanUp();
+  if (isTooLarge_) return PZCode::Failed;
   Scene::CqtmlDocument scene;
   if (!Scene::CqtmlParser().Parse(projectPath_, &scene)) return PZCode::NotAProject;
   failure_ = "it is plain XML, such as a scene file, and not a project's ZIP archive";
@@ -159,7 +190,9 @@ bool PZProjectIO::unpackArchiveOrBackup() {
   const auto attempt = [&](const std::wstring& archive, std::string& cause) {
     cleanUp();
     hasNoTempFolder_ = !Filesystem::createTempDirectory(tempFolder_, L"Kestrava\\TOVIK", &cause);
-    return hasNoTempFolder_ ? Zip::Result::MachineFailure : Zip::decompressFile(archive, tempFolder_, &cause);
+    return hasNoTempFolder_ ? Zip::Result::MachineFailure
+                            : Zip::decompressFile(archive, tempFolder_, &cause,
+                                                  [this](const auto& entries) { return chooseEntries(entries); });
   };
 
   // A project that is refused may well be sound, so it opens from a backup, but only a damaged or missing one is
@@ -277,6 +310,11 @@ bool PZProjectIO::openFromBackup(const std::wstring& backup, const std::wstring&
 
 bool PZProjectIO::parse(const std::wstring& xmlPath) {
   auto document = std::make_unique<CpzpDocument>();
+  isTooLarge_ = !oversizedXml_.empty();
+  if (isTooLarge_) {
+    failure_ = "its XML file " + oversizedXml_;
+    return false;
+  }
   if (xmlPath.empty()) {
     failure_ = "the archive holds no .xml file";
     return false;
@@ -290,6 +328,7 @@ bool PZProjectIO::parse(const std::wstring& xmlPath) {
   }
   const bool isRewritten = rewriting == RewrittenXml::Rewritten;
   if (CpzpParser parser; !parser.Parse(isRewritten ? rewritten : xmlPath, document.get())) {
+    isTooLarge_ = parser.IsRefusedForSize();
     failure_ = "its XML file " + name + " does not parse: " + firstErrorIn(xmlPath, isRewritten, parser);
     return false;
   }
@@ -299,6 +338,7 @@ bool PZProjectIO::parse(const std::wstring& xmlPath) {
 
 void PZProjectIO::cleanUp() {
   document_.reset();
+  oversizedXml_.clear();
   if (!tempFolder_.empty() && !Filesystem::removeAll(tempFolder_)) {
     PZLog::getLogFile()->addMessage(L"remove folder error in PZProjectIO");
   }

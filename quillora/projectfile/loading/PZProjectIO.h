@@ -40,6 +40,7 @@ class PZProjectIO {
   const std::string& getXmlName() const { return xmlName_; }
 
  private:
+  std::vector<size_t> chooseEntries(const std::vector<Utility::Zip::Listed>& entries);
   bool unpackArchiveOrBackup();
 
   /// Takes the backup that is unpacked for a project that is not, and restores the project from it where that is
@@ -54,6 +55,12 @@ class PZProjectIO {
   std::string failure_;
   std::string xmlName_;
   bool hasNoTempFolder_ = false;
+
+  /// Why the XML was left in the archive, for its size.
+  std::string oversizedXml_;
+
+  /// Whether the last parse stopped at a limit of size, which says nothing of whether the file is a project.
+  bool isTooLarge_ = false;
 };
 
 }  // namespace Kestrava::Brimvale::Project

@@ -70,6 +70,20 @@ std::string whyNotFound(const std::wstring& path) {
   return Filesystem::exists(path) || why.find("permission") != std::string::npos ? why : std::string();
 }
 
+/// Whether a path could name a file of this machine: none has a name longer than this many bytes, and a wide character
+/// takes at least one. Such a path is not looked for, since each look would copy it. A host's protocol has rules of
+/// its own.
+bool mayNameAFile(const std::wstring& path) {
+  constexpr size_t LongestName = 255;
+  if (Filesystem::protocolFor(path)) return true;
+  for (std::wstring_view rest = path; !rest.empty();) {
+    const size_t length = std::min(rest.find_first_of(L"/\\"), rest.size());
+    if (length > LongestName) return false;
+    rest.remove_prefix(std::min(length + 1, rest.size()));
+  }
+  return true;
+}
+
 }  // namespace
 
 PZCode ProjectVoxelTreeNodes::read(CpzpVoxelTreeNodes* section) {
@@ -98,20 +112,22 @@ PZCode ProjectVoxelTreeNodes::read(CpzpVoxelTreeNodes* section) {
 }
 
 bool ProjectVoxelTreeNodes::findFile(CpzpVoxelTreeRunTime& element, VoxelTreeNode& record) const {
-  if (std::wstring found; Filesystem::findFirstExisting(found, record.path, searchPaths_)) {
+  const bool mayExist = mayNameAFile(record.path);
+  if (std::wstring found; mayExist && Filesystem::findFirstExisting(found, record.path, searchPaths_)) {
     record.relativePath = Filesystem::makeRelative(projectFolder_, found);
     record.path = std::move(found);
     return true;
   }
   if (element.GetRelativePath()) {
     takeValue(element.GetRelativePath(), record.relativePath);
-    std::wstring candidate = Filesystem::canonical(record.relativePath, projectFolder_);
-    if (Filesystem::isFile(candidate)) {
+    std::wstring candidate =
+        mayNameAFile(record.relativePath) ? Filesystem::canonical(record.relativePath, projectFolder_) : L"";
+    if (!candidate.empty() && Filesystem::isFile(candidate)) {
       record.path = std::move(candidate);
       return true;
     }
   }
-  record.whyNotFound = whyNotFound(Filesystem::canonical(record.path, projectFolder_));
+  if (mayExist) record.whyNotFound = whyNotFound(Filesystem::canonical(record.path, projectFolder_));
   return false;
 }
 

@@ -81,7 +81,9 @@ template <class Section, class Record>
 PZCode ListReader<Section, Record>::read(const Section* section) {
   if (!section) return PZCode::Failed;
   PZCode result = PZCode::Ok;
-  for (const auto& element : entriesOf(*section)) {
+  const auto entries = entriesOf(*section);
+  records_.reserve(records_.size() + entries.list.GetCount());
+  for (const auto& element : entries) {
     if (readEntry(element, records_.emplace_back())) continue;
     records_.pop_back();
     result = PZCode::Failed;

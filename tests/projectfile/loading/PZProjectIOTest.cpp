@@ -200,8 +200,8 @@ TEST_F(ProjectArchive, WhatIsNoProjectIsToldApart) {
 }
 
 TEST_F(ProjectArchive, TheNewestSoundBackupReplacesADamagedOrMissingProject) {
-  // What the damaged archives do unpack would be found before the sound one's XML.
-  const std::string damaged = rawZip({{"a.xml", "<Other/>"}, {"b", "-", {}, 1}});
+  // What the damaged archives do unpack, up to the checksum that fails, would be found before the sound one's XML.
+  const std::string damaged = rawZip({{"a.xml", "<Other/>", {}, 1}});
   writeBackup(3, damaged);
   writeBackup(2, sound);
   writeBackup(1, rawZip({{"older.xml", EmptyProject}}));
@@ -447,7 +447,7 @@ TEST_F(ProjectArchive, ARefusedProjectOpensFromTheNewestSoundBackupAndIsKept) {
   const std::string overTheLimits = rawZip({{"a", "", 3'000'000'000}, {"b", "", 3'000'000'000}});
   writeFile(path, overTheLimits);
   writeBackup(3, overTheLimits);
-  writeBackup(2, rawZip({{"a.xml", "<Other/>"}, {"b", "-", {}, 1}}));
+  writeBackup(2, rawZip({{"a.xml", "<Other/>", {}, 1}}));
   writeBackup(1, sound);
   EXPECT_EQ(codeOf(path), PZCode::Ok);
   EXPECT_EQ(readFile(path), overTheLimits) << "a refused project may well be sound";
@@ -459,8 +459,8 @@ TEST_F(ProjectArchive, ARefusedProjectOpensFromTheNewestSoundBackupAndIsKept) {
 
 TEST_F(ProjectArchive, AFailureOfThisMachineNeverCostsTheProject) {
   writeBackup(3, sound);
-  const std::string large = readFile(writeProject(path, "", repeated("<a/>", 1000)));
-  // The first limit stops the unpacking, the second the rewriting of the XML, which grows.
+  const std::string large = readFile(writeProject(path, "", repeated("<a b='&'/>", 400)));
+  // The first limit stops the unpacking, the second the rewriting of the XML, which grows as it escapes.
   for (const rlim_t limit : {1000, 5000}) {
     PZCode code{};
     {
@@ -470,6 +470,32 @@ TEST_F(ProjectArchive, AFailureOfThisMachineNeverCostsTheProject) {
     EXPECT_EQ(code, PZCode::NotAProject) << limit;
     EXPECT_EQ(readFile(path), large);
   }
+}
+
+// An entry that nothing reads would not fit the disk, and is never written.
+TEST_F(ProjectArchive, AnOpenUnpacksOnlyTheEntriesThatItReads) {
+  const std::string zeros(4 << 20, '\0');
+  writeProject(path, "", "<PreviewImage ImageSize='4'/>",
+               {{"a.bin", zeros},
+                {"sub/a.xml", zeros},
+                {"z.xml", zeros},
+                {"a.jpg/b", zeros},
+                {"b.jpg", "jpeg"},
+                {"c.jpg", zeros}});
+  const FullDisk disk(1 << 20);
+  const Data data(new IPZData(path.c_str()));
+  ASSERT_EQ(data->getOpenCode(), PZCode::Ok);
+  unsigned size = 0;
+  char* preview = data->createThumbnailPreview(size);
+  EXPECT_EQ(std::string(preview, size), "jpeg");
+  PZDelBuffer(preview);
+}
+
+TEST_F(ProjectArchive, AnXmlFileOverTheLimitIsRefusedForItsSize) {
+  writeFile(path, rawZip({{"project.xml", EmptyProject, 300 << 20}}));
+  const size_t logged = readLog().size();
+  EXPECT_EQ(codeOf(path), PZCode::Failed);
+  EXPECT_THAT(readLog().substr(logged), HasSubstr("'project.xml' holds 300 MiB, more than the limit of 256 MiB"));
 }
 
 TEST_F(ProjectArchive, WhatAKilledRestoreLeftGoesWithTheNextOpen) {
@@ -588,7 +614,7 @@ TEST_F(ProjectArchive, ATemporaryDirectoryThatCannotBeUsedIsNamedWithTheReason) 
   // A temporary directory that is full is not blamed on the backups.
   setenv("TMPDIR", nativePath(scratch.path()).c_str(), 1);
   writeFile(path, "damaged");
-  writeBackup(3, rawZip({{"p.xml", EmptyProject}, {"large", std::string(60'000, 'p')}}));
+  writeBackup(3, rawZip({{"p.xml", EmptyProject + std::string(60'000, ' ')}}));
   const size_t logged = readLog().size();
   {
     const FullDisk disk(50'000);
@@ -843,10 +869,33 @@ TEST_F(ProjectArchive, NormalisingChangesOldAttributesAndCommentsOnly) {
   EXPECT_EQ(data->getViewStateInfo(0)->up, PZVector3d(0, 2, 0));
 }
 
+// Older writers left ampersands that begin no reference, and a lenient reader kept them.
+TEST_F(ProjectArchive, TheRewritingKeepsAnAmpersandThatBeginsNoReference) {
+  writeScan(L"a.pzs");
+  const std::pair<const char*, const wchar_t*> values[] = {
+      {"R&D", L"R&D"},      {"a & b", L"a & b"},    {"a&foo;b", L"a&foo;b"},
+      {"&#12", L"&#12"},    {"&;", L"&;"},          {"&#x;", L"&#x;"},
+      {"&amp;&lt;", L"&<"}, {"&#x41;&#66;", L"AB"}, {"a -- b & c", L"a -- b & c"},
+  };
+  for (const auto& [stored, read] : values) {
+    const Data data = open(scanXml("a", "a.pzs", "<NodeName Value='" + std::string(stored) + "'/>"),
+                           "<Note>" + std::string(stored) + "</Note>");
+    ASSERT_EQ(data->getOpenCode(), PZCode::Ok) << stored;
+    EXPECT_STREQ(data->getScanInfo(0)->name, read) << stored;
+  }
+
+  // A scan opens from the path that the project names.
+  writeScan(L"R&D/t.pzs");
+  writeScan(L"RD/t.pzs", L"other");
+  const Data data = open(scanXml("scan", nativePath(folder / L"R&D/t.pzs").string()));
+  ASSERT_EQ(data->getOpenCode(), PZCode::Ok);
+  EXPECT_THAT(data->getScanInfo(0)->fileName, HasSubstr(L"R&D/t.pzs"));
+}
+
 TEST_F(ProjectArchive, TheRewritingReadsAsTheStoredFileDoes) {
   writeScan(L"a.pzs");
   const std::string name = "<NodeName Value='one\ntwo\tthree\r\nfour&#10;five'/>";
-  // A processing instruction named like a declaration keeps the file from TinyXML, and the parser reads it as stored.
+  // A processing instruction named like a declaration is copied as it stands, and the parser reads it as stored.
   for (const std::string& sections : {""s, "<?xml-note a?>"s}) {
     const Data data = open(scanXml("a", "a.pzs", name), sections);
     ASSERT_EQ(data->getScanCount(), 1) << sections;
@@ -877,7 +926,7 @@ TEST_F(ProjectArchive, ALongValueIsNeverHeldInMoreCopiesThanTheStagesNeed) {
       {"attribute", scanXml("a", "a.pzs", "<NodeName Value='" + words + "'/>"), "", 10},
       // The text is gathered in UTF-16 and widened once.
       {"text", "", "<Note>" + words + "</Note>", 8},
-      // TinyXML holds its copy while the file's text goes.
+      // Xerces holds the comment in UTF-16, once the rewriting has let go of the file's text.
       {"comment", "", "<!--" + words + "-->", 4},
   };
   for (const auto& [shape, scans, sections, bytesPerByte] : cases) {
