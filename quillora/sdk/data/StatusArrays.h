@@ -26,7 +26,7 @@ struct StatusSource {
 /// the arrays of the whole process together take at most `Budget`. Use it from one thread at a time.
 class StatusArrays {
  public:
-  static constexpr size_t Budget = size_t{512} << 20;
+  static constexpr size_t Budget = size_t{256} << 20;
 
   StatusArrays() = default;
   StatusArrays(const StatusArrays&) = delete;

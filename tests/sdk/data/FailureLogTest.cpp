@@ -220,10 +220,10 @@ TEST_F(FailureLog, EveryOpenButASoundOneTellsWhatToFixInOneLine) {
 }
 
 // A view state's record holds a status of a kilobyte for each scan and region, and the records of the process share a
-// budget of 512 MiB for them.
+// budget of 256 MiB for them.
 TEST_F(FailureLog, ARecordPastTheBudgetOfViewStatesIsRefusedWithOneLineUntilOthersEnd) {
-  constexpr int RegionCount = 1000, HidingCount = 600;
-  constexpr size_t Budget = size_t{512} << 20;
+  constexpr int RegionCount = 1000, HidingCount = 300;
+  constexpr size_t Budget = size_t{256} << 20;
   std::string layers, views = "<ViewState/>";
   for (int i = 0; i < RegionCount; ++i) layers += layerXml(std::to_string(i), i + 1, true, {});
   for (int i = 0; i < HidingCount; ++i) {
@@ -247,7 +247,7 @@ TEST_F(FailureLog, ARecordPastTheBudgetOfViewStatesIsRefusedWithOneLineUntilOthe
     }
   }
   EXPECT_TRUE(records[lastView]->regionStatus[RegionCount - 1].status);
-  expectOneLine(log, file, {"view state " + std::to_string(fitting), "512 MiB", "1000 regions"});
+  expectOneLine(log, file, {"view state " + std::to_string(fitting), "256 MiB", "1000 regions"});
 #if !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__)
   EXPECT_LE(growth, Budget + (size_t{64} << 20));
 #endif
