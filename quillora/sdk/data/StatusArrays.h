@@ -10,9 +10,6 @@
 
 namespace Kestrava::Quillora::SDK::Interface {
 
-using Brimvale::Project::StatusIds;
-using Brimvale::Project::ViewStatus;
-
 /// The entries that a view state's statuses are made from, with the table that their ids lie in.
 struct StatusSource {
   std::shared_ptr<const StatusIds> ids;
