@@ -41,6 +41,9 @@ struct IPZData::Impl {
   /// False when the budget has no room for the statuses and `mayRefuse`; the record is then left empty.
   bool fillViewStateRecord(size_t index, bool mayRefuse);
   void releaseViewStateRecord(PZViewStateInfo& info);
+
+  /// Gives the statuses back to their arrays, which own them, so that the record does not free them.
+  void releaseStatuses(PZViewStateInfo& info);
   void noteRefusedRecord(size_t index);
 
   /// What opening the file logs, here and for each query.

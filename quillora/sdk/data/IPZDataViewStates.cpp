@@ -89,12 +89,12 @@ struct IPZData::Impl::Rosters {
 };
 
 IPZData::Impl::~Impl() {
-  for (PZViewStateInfo& info : viewStates) releaseViewStateRecord(info);
+  for (PZViewStateInfo& info : viewStates) releaseStatuses(info);
 }
 
 void IPZData::Impl::resizeViewStateRecords(size_t count) {
   const std::scoped_lock lock(viewStateLock);
-  for (PZViewStateInfo& info : viewStates) releaseViewStateRecord(info);
+  for (PZViewStateInfo& info : viewStates) releaseStatuses(info);
   viewStates = std::vector<PZViewStateInfo>(count);
   isViewStateHandedOut.assign(count, false);
   viewStateSources.clear();
@@ -161,9 +161,13 @@ bool IPZData::Impl::fillViewStateRecord(size_t index, bool mayRefuse) {
   return true;
 }
 
-void IPZData::Impl::releaseViewStateRecord(PZViewStateInfo& info) {
+void IPZData::Impl::releaseStatuses(PZViewStateInfo& info) {
   regionStatuses.release(std::exchange(info.regionStatus, nullptr));
   scanStatuses.release(std::exchange(info.scanStatus, nullptr));
+}
+
+void IPZData::Impl::releaseViewStateRecord(PZViewStateInfo& info) {
+  releaseStatuses(info);
   // Assigning to a record would not free what it owns.
   std::destroy_at(&info);
   std::construct_at(&info);

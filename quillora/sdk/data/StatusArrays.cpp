@@ -53,6 +53,7 @@ PZStatus* StatusArrays::acquire(StatusSource source, size_t count, const std::fu
 }
 
 void StatusArrays::release(const PZStatus* array) {
+  if (!array) return;
   const auto user = sources_.find(array);
   if (user == sources_.end()) return;
   const auto shared = bySource_.find(*user->second);
