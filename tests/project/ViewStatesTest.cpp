@@ -179,14 +179,18 @@ TEST_F(ViewStates, RecordsOfTheSameStatusesCostWhatOneDoes) {
 #if !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__)
     EXPECT_LE(growth, size_t{64} << 20) << name << ": each record would take a MiB";
 #endif
-    for (int view = 0; view < viewCount; ++view) {
-      ASSERT_TRUE(records[view]) << name << view;
-      const PZStatus* statuses = scanCount ? records[view]->scanStatus : records[view]->regionStatus;
-      for (int i = 0; i < (scanCount ? scanCount : regionCount); ++i) {
-        ASSERT_STREQ(statuses[i].id, scanCount ? data->getScanInfo(i)->id : data->getRegionInfoAt(i)->id) << name;
-        ASSERT_EQ(statuses[i].status, std::to_string(i) != hidden(view)) << name << " view " << view << ", " << i;
+    // A change of the frame fills every record again, where it is.
+    for (const bool isMoved : {false, true}) {
+      if (isMoved) data->setToGlobalFromWorld(PZTransform::fromPlacement({0, 5e6, 0}, {0, 0, 90}, {1, 1, 1}));
+      for (int view = 0; view < viewCount; ++view) {
+        ASSERT_TRUE(records[view]) << name << view;
+        const PZStatus* statuses = scanCount ? records[view]->scanStatus : records[view]->regionStatus;
+        for (int i = 0; i < (scanCount ? scanCount : regionCount); ++i) {
+          ASSERT_STREQ(statuses[i].id, scanCount ? data->getScanInfo(i)->id : data->getRegionInfoAt(i)->id) << name;
+          ASSERT_EQ(statuses[i].status, std::to_string(i) != hidden(view)) << name << " view " << view << ", " << i;
+        }
+        for (int i = 0; scanCount && i < regionCount; ++i) ASSERT_TRUE(records[view]->regionStatus[i].status) << view;
       }
-      for (int i = 0; scanCount && i < regionCount; ++i) ASSERT_TRUE(records[view]->regionStatus[i].status) << view;
     }
   }
 }

@@ -95,6 +95,7 @@ IPZData::Impl::~Impl() {
 void IPZData::Impl::resizeViewStateRecords(size_t count) {
   const std::scoped_lock lock(viewStateLock);
   for (PZViewStateInfo& info : viewStates) releaseStatuses(info);
+  rosters.reset();
   viewStates = std::vector<PZViewStateInfo>(count);
   isViewStateHandedOut.assign(count, false);
   viewStateSources.clear();
@@ -105,10 +106,8 @@ void IPZData::Impl::updateViewStateRecords() {
   const std::scoped_lock lock(viewStateLock);
   rosters.reset();
   takeViewStateSources();
-  // All go back first, so that none keeps the ids of scans or regions that have changed.
-  for (size_t index = 0; index < viewStates.size(); ++index) {
-    if (isViewStateHandedOut[index]) releaseViewStateRecord(viewStates[index]);
-  }
+  // All go back first, so that no array keeps the ids of scans or regions that have changed.
+  for (PZViewStateInfo& info : viewStates) releaseStatuses(info);
   for (size_t index = 0; index < viewStates.size(); ++index) {
     if (isViewStateHandedOut[index]) fillViewStateRecord(index, false);
   }
