@@ -68,7 +68,12 @@ void printHidden(const char* kind, const PZStatus* records, int count) {
 void printViewStates(const IPZData& data) {
   if (data.getViewStateCount() > 0) std::printf("View states: %d\n", data.getViewStateCount());
   for (int i = 0; i < data.getViewStateCount(); ++i) {
-    const PZViewStateInfo& view = *data.getViewStateInfo(i);
+    const PZViewStateInfo* record = data.getViewStateInfo(i);
+    if (!record) {
+      std::printf("  view state %d: its record is refused; the log says why\n", i);
+      continue;
+    }
+    const PZViewStateInfo& view = *record;
     if (!view.description) {
       std::printf("  a view out of a scan\n");
       continue;

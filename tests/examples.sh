@@ -213,6 +213,21 @@ grep -qF 'loop1.pzs leads through a loop of links, or through more than 40: Too 
   quillora/quillora.log
 [[ -L loop1.pzs && -L loop2.pzs ]]
 
+# A view state's record holds a status for every region, and past their budget the records are refused.
+{
+  printf "<?xml version='1.0' encoding='UTF-8'?>\n<Kestrava Version='1.0'><Nodes/><PointCloudSegmentList><RegionManager>"
+  printf '<RegionArray>'
+  for i in $(seq 0 999); do printf "<Layer Id='r%d' Index='%d'/>" "$i" "$((i + 1))"; done
+  printf '</RegionArray></RegionManager></PointCloudSegmentList><ViewStates>'
+  for i in $(seq 0 299); do printf "<ViewState><Regions><Status ID='r%d' Visible='0'/></Regions></ViewState>" "$i"; done
+  printf '</ViewStates></Kestrava>'
+} >project.xml
+zip -q views.pzp project.xml
+quillora-inspect views.pzp >out
+grep -q 'hides region r0$' out
+grep -q 'view state 299: its record is refused; the log says why' out
+[[ $(grep -c 'giving the record of view state .* of .*views.pzp failed: .* 256 MiB' quillora/quillora.log) == 1 ]]
+
 quillora-make-demo site 2000
 quillora-inspect site/hall.pzp >out
 west='{1C9E4B27-3F80-4D6A-A5B2-0E7D93F4C658}' middle='{5D0B7E41-9C26-4F3A-B8E5-21A6C4D9F702}'

@@ -78,6 +78,29 @@ TEST_F(ViewStates, ARecordFirstAskedForLaterIsOfTheProjectAsItIsThen) {
   EXPECT_STREQ(data->getViewStateInfo(0)->name, L"in");
 }
 
+// A state that a host adds may take the address of one that it deleted.
+TEST_F(ViewStates, ARecordIsOfTheStateAtItsPlaceThoughANewOneHasTheAddressOfOneDeleted) {
+  std::string views;
+  for (const std::string id : {"v0", "v1", "v2"}) views += tag("ViewState", "", "ID='" + id + "'");
+  const Data data = open("", tag("ViewStates", views));
+  ViewStateManager& manager = data->getWorldObject()->getViewStateManager();
+  const auto deleted = reinterpret_cast<uintptr_t>(manager.getViewState(L"v1"));
+  manager.deleteViewState(L"v1");
+
+  // The heap gives a block that it has just taken back to the next of its size, as a rule.
+  std::vector<std::unique_ptr<ViewState3D>> others;
+  auto added = std::make_unique<ViewState3D>();
+  for (int i = 0; i < 100 && reinterpret_cast<uintptr_t>(added.get()) != deleted; ++i) {
+    others.push_back(std::exchange(added, std::make_unique<ViewState3D>()));
+  }
+  added->id = L"new";
+  manager.addViewState(added.release());
+
+  std::vector<std::wstring> names;
+  for (int i = 0; i < 3; ++i) names.emplace_back(data->getViewStateInfo(i)->name);
+  EXPECT_THAT(names, ElementsAre(L"v0", L"v2", L"new"));
+}
+
 TEST_F(ViewStates, VisibilityFollowsTheIdBeforeThePosition) {
   writeScan(L"scan.pzs");
   std::string scans = scanXml("gone", "gone.pzs");
@@ -123,6 +146,51 @@ TEST_F(ViewStates, ASmallFileAsksForNoStatusUntilTheHostLooks) {
     for (int i = 0; i < Count; ++i) {
       ASSERT_STREQ(info.regionStatus[i].id, data->getRegionInfoAt(i)->id) << view;
       ASSERT_TRUE(info.regionStatus[i].status) << "what has no entry is visible";
+    }
+  }
+}
+
+// A record holds a status of a kilobyte for each scan and region, and a host such as quillora-inspect asks for every
+// record. Those of the same statuses cost what one does.
+TEST_F(ViewStates, RecordsOfTheSameStatusesCostWhatOneDoes) {
+  writeScan(L"scan.pzs");
+  struct Shape {
+    const char* name;
+    int scanCount, regionCount, viewCount;
+  };
+  for (const auto& [name, scanCount, regionCount, viewCount] :
+       {Shape{"regions", 0, 1000, 2097}, Shape{"scans", 1000, 10, 1000}}) {
+    std::string scans, layers, views;
+    for (int i = 0; i < scanCount; ++i) scans += scanXml(std::to_string(i), "scan.pzs");
+    for (int i = 0; i < regionCount; ++i) layers += layerXml(std::to_string(i), i + 1, true, {});
+    // Most are empty, and the others hide one of four scans or regions.
+    const auto hidden = [](int view) { return view % 3 == 0 ? std::to_string(view / 3 % 4) : ""; };
+    for (int i = 0; i < viewCount; ++i) {
+      const std::string entry = hidden(i).empty() ? "" : statusXml({{(scanCount ? "" : "id-") + hidden(i), 0}});
+      views += tag("ViewState", tag(scanCount ? "ScanLocations" : "Regions", entry));
+    }
+    const Data data = open(scans, segmentListXml(layers) + tag("ViewStates", views));
+    ASSERT_EQ(data->getViewStateCount(), viewCount) << name;
+
+    std::vector<const PZViewStateInfo*> records;
+    [[maybe_unused]] const size_t growth = peakGrowthOf([&] {
+      for (int i = 0; i < viewCount; ++i) records.push_back(data->getViewStateInfo(i));
+    });
+#if !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__)
+    EXPECT_LE(growth, size_t{64} << 20) << name << ": each record would take a MiB";
+#endif
+    // A change of the frame fills every record again, where it is.
+    for (const bool isMoved : {false, true}) {
+      if (isMoved) data->setToGlobalFromWorld(PZTransform::fromPlacement({0, 5e6, 0}, {0, 0, 90}, {1, 1, 1}));
+      for (int view = 0; view < viewCount; ++view) {
+        ASSERT_TRUE(records[view]) << name << view;
+        const PZStatus* statuses = scanCount ? records[view]->scanStatus : records[view]->regionStatus;
+        for (int i = 0; i < (scanCount ? scanCount : regionCount); ++i) {
+          ASSERT_STREQ(statuses[i].id, scanCount ? data->getScanInfo(i)->id : data->getRegionInfoAt(i)->id) << name;
+          ASSERT_EQ(statuses[i].status, std::to_string(i) != hidden(view)) << name << " view " << view << ", " << i;
+        }
+        for (int i = 0; scanCount && i < regionCount; ++i) ASSERT_TRUE(records[view]->regionStatus[i].status) << view;
+      }
     }
   }
 }

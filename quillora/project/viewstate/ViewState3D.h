@@ -15,6 +15,8 @@ class CpzpViewState;
 struct ViewStatus {
   const std::wstring* id = nullptr;
   bool visible = true;
+
+  bool operator==(const ViewStatus& other) const = default;
 };
 
 /// The ids of the statuses of the views that were read together.
@@ -39,6 +41,9 @@ class ViewState3D final : public ViewState {
   const ViewContent& getContent() const { return content_; }
   const std::vector<ViewStatus>& getRegionStatuses() const { return regions_; }
   const std::vector<ViewStatus>& getScanStatuses() const { return scans_; }
+
+  /// Where the ids of the statuses lie.
+  const std::shared_ptr<StatusIds>& getStatusIds() const { return ids_; }
 
   /// From the coordinates of the content to the host's frame.
   const PZTransform& getPlacement() const { return placement_; }

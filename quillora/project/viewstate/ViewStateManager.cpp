@@ -32,6 +32,7 @@ ViewStateManager& ViewStateManager::operator=(const ViewStateManager& other) {
     ViewStateManager copy(other);
     copy.states_.swap(states_);
     copy.held_.swap(held_);
+    ++revision_;
   }
   return *this;
 }
@@ -39,22 +40,30 @@ ViewStateManager& ViewStateManager::operator=(const ViewStateManager& other) {
 ViewStateManager::~ViewStateManager() { clearViewStates(); }
 
 void ViewStateManager::addViewState(ViewState* state) {
-  if (state && held_.insert(state).second) states_.push_back(state);
+  if (state && held_.insert(state).second) {
+    states_.push_back(state);
+    ++revision_;
+  }
 }
 
 void ViewStateManager::insertViewState(int index, ViewState& state) {
-  if (index >= 0 && index <= std::ssize(states_) && held_.insert(&state).second)
+  if (index >= 0 && index <= std::ssize(states_) && held_.insert(&state).second) {
     states_.insert(std::next(states_.begin(), index), &state);
+    ++revision_;
+  }
 }
 
 void ViewStateManager::deleteViewState(const std::wstring& id) {
   const std::unique_ptr<ViewState> state(getViewState(id));
+  if (!state) return;
   states_.remove(state.get());
   held_.erase(state.get());
+  ++revision_;
 }
 
 void ViewStateManager::clearViewStates() {
   held_.clear();
+  ++revision_;
   for (const ViewState* state : std::exchange(states_, {})) delete state;
 }
 

@@ -42,6 +42,10 @@ class QUILLORA_API ViewStateManager {
 
   bool contains(const ViewState* state) const { return held_.contains(state); }
 
+  /// Changes with every state added, inserted or deleted, and never comes back: a state may take the address of one
+  /// deleted, so what was learnt of the list holds while this stays the same.
+  uint64_t getRevision() const { return revision_; }
+
   /// The size for a state that is not in the list.
   uint64_t getViewStateIndex(const ViewState* state) const;
   uint64_t getSize() const { return states_.size(); }
@@ -61,6 +65,7 @@ class QUILLORA_API ViewStateManager {
   /// Those of `states_`, each once so that it is deleted once. Adding one need not search the list, which may hold a
   /// hundred thousand.
   std::unordered_set<const ViewState*> held_;
+  uint64_t revision_ = 0;
 };
 
 }  // namespace Kestrava::Brimvale::Project

@@ -116,7 +116,10 @@ class QUILLORA_API IPZData : public APZRefObject {
   int getViewStateCount() const;
 
   /// Null for an index out of range. The 3D views come first; the record of a view out of a scan is empty. A change of
-  /// the global transform fills the record anew, and ends the life of all that it pointed at.
+  /// the global transform fills the record anew, and ends the life of all that it pointed at. Records share their
+  /// status arrays where the statuses are the same, so never write to them. Null also when the statuses would take the
+  /// records of the process past their budget of 256 MiB; the log says so once, and the record may be had once others
+  /// end.
   const PZViewStateInfo* getViewStateInfo(int index) const;
 
   // Placement

@@ -4,6 +4,7 @@
 #include <quillora/project/PZProjectData.h>
 #include <quillora/sdk/data/IPZData.h>
 #include <quillora/sdk/data/OpenProject.h>
+#include <quillora/sdk/data/StatusArrays.h>
 
 namespace Kestrava::Quillora::SDK::Interface {
 
@@ -13,6 +14,9 @@ struct IPZData::Impl {
     int pointCount = 0;
     int leafCount = 1;
   };
+
+  /// Gives back the statuses of the records.
+  ~Impl();
 
   /// Null when nothing is open.
   PointCloudProject* cloud() const { return project ? &project->getPointCloudProject() : nullptr; }
@@ -28,8 +32,20 @@ struct IPZData::Impl {
   void updateExtents();
 
   /// The view-state record at `index`, filled now if the host has not had it since the last update. Null for an index
-  /// out of range.
+  /// out of range, and for a record whose statuses the budget has no room for.
   const PZViewStateInfo* handOutViewStateRecord(int index);
+
+  /// Ends every view-state record, and makes `count` empty ones.
+  void resizeViewStateRecords(size_t count);
+  void takeViewStateSources();
+
+  /// False when the budget has no room for the statuses and `mayRefuse`; the record is then left empty.
+  bool fillViewStateRecord(size_t index, bool mayRefuse);
+  void releaseViewStateRecord(PZViewStateInfo& info);
+
+  /// Gives the statuses back to their arrays, which own them, so that the record does not free them.
+  void releaseStatuses(PZViewStateInfo& info);
+  void noteRefusedRecord(size_t index);
 
   /// What opening the file logs, here and for each query.
   RepeatedFailures openLog;
@@ -52,11 +68,19 @@ struct IPZData::Impl {
   std::vector<PZViewStateInfo> viewStates;
   std::vector<bool> isViewStateHandedOut;
 
+  /// The records' statuses, which records with the same share.
+  StatusArrays regionStatuses, scanStatuses;
+  struct Rosters;
+  std::unique_ptr<Rosters> rosters;
+  bool notedRefusedRecord = false;
+
   /// Asking for a record may fill it, and a host may ask from two threads at once.
   std::mutex viewStateLock;
 
-  /// The states that the records are of, as the last update found them.
+  /// The states that the records are of, as the list held them at this revision of the manager.
   std::vector<const ViewState*> viewStateSources;
+  std::optional<uint64_t> viewStateSourcesRevision;
+
   PZBox extents;
   PZTransform toGlobalFromWorld;
 

@@ -41,8 +41,7 @@ PZRegionInfo recordOf(const qoLayer& layer) {
 void IPZData::Impl::rebuildRecords() {
   scans = std::vector<PZScanInfo>(cloud()->getScanCount());
   regions = std::vector<PZRegionInfo>(regionManager().getNumLayers());
-  viewStates = std::vector<PZViewStateInfo>(project->getViewStateManager().getSize());
-  isViewStateHandedOut.assign(viewStates.size(), false);
+  resizeViewStateRecords(project->getViewStateManager().getSize());
   updateProjectMetadata();
 }
 

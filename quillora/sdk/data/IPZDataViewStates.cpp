@@ -24,8 +24,11 @@ class Roster {
     ids_.push_back(id);
   }
 
-  /// An entry counts for the one that it names, or else for the one at its position. What has no entry is visible.
-  PZStatus* makeStatusRecords(const std::vector<ViewStatus>& entries) const {
+  size_t size() const { return ids_.size(); }
+
+  /// A status for each that the host has a record of. An entry counts for the one that it names, or else for the one
+  /// at its position. What has no entry is visible.
+  void fillStatuses(const std::vector<ViewStatus>& entries, PZStatus* records) const {
     std::unordered_map<std::wstring_view, bool> named;
     for (const ViewStatus& entry : entries) named.emplace(*entry.id, entry.visible);
     const auto isVisible = [&](std::wstring_view id) {
@@ -34,12 +37,10 @@ class Roster {
       return position >= entries.size() || positions_.contains(*entries[position].id) || entries[position].visible;
     };
 
-    auto records = std::make_unique<PZStatus[]>(ids_.size());
     for (size_t i = 0; i < ids_.size(); ++i) {
       PZStringUtils::copyBounded(records[i].id, ids_[i]);
       records[i].status = isVisible(ids_[i]);
     }
-    return records.release();
   }
 
  private:
@@ -47,7 +48,8 @@ class Roster {
   std::unordered_map<std::wstring_view, size_t> positions_;
 };
 
-void fillRecord(const ViewState3D& state, const Roster& regions, const Roster& scans, PZViewStateInfo& info) {
+/// All but the statuses.
+void fillRecord(const ViewState3D& state, PZViewStateInfo& info) {
   PZStringUtils::copyBounded(info.name, state.id);
   info.description = copyForHost(state.title);
 
@@ -63,8 +65,6 @@ void fillRecord(const ViewState3D& state, const Roster& regions, const Roster& s
   info.lightingSides = content.display.lightingSides;
   info.shadingMode = content.display.shadingMode;
   info.edgeLightingMode = content.display.edgeLightingMode;
-  info.regionStatus = regions.makeStatusRecords(state.getRegionStatuses());
-  info.scanStatus = scans.makeStatusRecords(state.getScanStatuses());
 
   info.clipFilter = makeClipFilter(content.clips, state.getPlacement()).release();
   info.limitBoxFilter = new PZMultiPlaneSpatialFilter;
@@ -73,8 +73,10 @@ void fillRecord(const ViewState3D& state, const Roster& regions, const Roster& s
   }
 }
 
-/// The scans and the regions that the statuses of a view state are of.
-struct Rosters {
+}  // namespace
+
+/// The scans and the regions that the statuses of a view state are of, as the records of this update tell them.
+struct IPZData::Impl::Rosters {
   explicit Rosters(const IPZData::Impl& data) {
     if (const ProjectDocument* document = data.project->getDocument()) {
       for (size_t index = 0; index < document->voxelTrees.size(); ++index) scans.list(document->getScanId(index));
@@ -86,30 +88,28 @@ struct Rosters {
   Roster regions, scans;
 };
 
-void refill(PZViewStateInfo& info, const ViewState* state, const Rosters& rosters) {
-  // Assigning to a record would not free what it owns.
-  std::destroy_at(&info);
-  std::construct_at(&info);
-  if (const auto* view = dynamic_cast<const ViewState3D*>(state))
-    fillRecord(*view, rosters.regions, rosters.scans, info);
+IPZData::Impl::~Impl() {
+  for (PZViewStateInfo& info : viewStates) releaseStatuses(info);
 }
 
-}  // namespace
+void IPZData::Impl::resizeViewStateRecords(size_t count) {
+  const std::scoped_lock lock(viewStateLock);
+  for (PZViewStateInfo& info : viewStates) releaseStatuses(info);
+  rosters.reset();
+  viewStates = std::vector<PZViewStateInfo>(count);
+  isViewStateHandedOut.assign(count, false);
+  viewStateSources.clear();
+  viewStateSourcesRevision.reset();
+}
 
 void IPZData::Impl::updateViewStateRecords() {
   const std::scoped_lock lock(viewStateLock);
-  viewStateSources.clear();
-  for (const ViewState* state : project->getViewStateManager().getViewStateList()) {
-    if (viewStateSources.size() == viewStates.size()) break;
-    viewStateSources.push_back(state);
-  }
-  viewStateSources.resize(viewStates.size());
-
-  std::optional<Rosters> rosters;
+  rosters.reset();
+  takeViewStateSources();
+  // All go back first, so that no array keeps the ids of scans or regions that have changed.
+  for (PZViewStateInfo& info : viewStates) releaseStatuses(info);
   for (size_t index = 0; index < viewStates.size(); ++index) {
-    if (!isViewStateHandedOut[index]) continue;
-    if (!rosters) rosters.emplace(*this);
-    refill(viewStates[index], viewStateSources[index], *rosters);
+    if (isViewStateHandedOut[index]) fillViewStateRecord(index, false);
   }
 }
 
@@ -117,14 +117,70 @@ const PZViewStateInfo* IPZData::Impl::handOutViewStateRecord(int index) {
   if (index < 0 || index >= std::ssize(viewStates)) return nullptr;
   const std::scoped_lock lock(viewStateLock);
   if (!isViewStateHandedOut[index]) {
-    // The host may have deleted the state since the last update.
-    const ViewState* state = viewStateSources[index];
-    if (state && !project->getViewStateManager().contains(state))
-      state = project->getViewStateManager().getViewState(uint64_t(index));
-    refill(viewStates[index], state, Rosters(*this));
+    // The host may have changed the list since, and a state that it added may have the address of one it deleted.
+    if (viewStateSourcesRevision != project->getViewStateManager().getRevision()) takeViewStateSources();
+    if (!fillViewStateRecord(index, true)) {
+      noteRefusedRecord(index);
+      return nullptr;
+    }
     isViewStateHandedOut[index] = true;
   }
   return &viewStates[index];
+}
+
+void IPZData::Impl::takeViewStateSources() {
+  const ViewStateManager& manager = project->getViewStateManager();
+  viewStateSources.clear();
+  for (const ViewState* state : manager.getViewStateList()) {
+    if (viewStateSources.size() == viewStates.size()) break;
+    viewStateSources.push_back(state);
+  }
+  viewStateSources.resize(viewStates.size());
+  viewStateSourcesRevision = manager.getRevision();
+}
+
+bool IPZData::Impl::fillViewStateRecord(size_t index, bool mayRefuse) {
+  PZViewStateInfo& info = viewStates[index];
+  releaseViewStateRecord(info);
+  const auto* view = dynamic_cast<const ViewState3D*>(viewStateSources[index]);
+  if (!view) return true;
+
+  if (!rosters) rosters = std::make_unique<Rosters>(*this);
+  const auto statusesOf = [&](StatusArrays& arrays, const Roster& roster, const std::vector<ViewStatus>& entries) {
+    const auto fill = [&](PZStatus* records) { roster.fillStatuses(entries, records); };
+    return arrays.acquire({view->getStatusIds(), entries}, roster.size(), fill, mayRefuse);
+  };
+  info.regionStatus = statusesOf(regionStatuses, rosters->regions, view->getRegionStatuses());
+  if (info.regionStatus) info.scanStatus = statusesOf(scanStatuses, rosters->scans, view->getScanStatuses());
+  if (!info.scanStatus) {
+    releaseViewStateRecord(info);
+    return false;
+  }
+  fillRecord(*view, info);
+  return true;
+}
+
+void IPZData::Impl::releaseStatuses(PZViewStateInfo& info) {
+  regionStatuses.release(std::exchange(info.regionStatus, nullptr));
+  scanStatuses.release(std::exchange(info.scanStatus, nullptr));
+}
+
+void IPZData::Impl::releaseViewStateRecord(PZViewStateInfo& info) {
+  releaseStatuses(info);
+  // Assigning to a record would not free what it owns.
+  std::destroy_at(&info);
+  std::construct_at(&info);
+}
+
+void IPZData::Impl::noteRefusedRecord(size_t index) {
+  if (std::exchange(notedRefusedRecord, true)) return;
+  logFailure("giving the record of view state " + std::to_string(index) + " of " + PZStringUtils::wstring2String(path),
+             "its statuses would take the view-state records of the process past their budget of " +
+                 std::to_string(StatusArrays::Budget >> 20) + " MiB. A record holds a status of " +
+                 std::to_string(sizeof(PZStatus)) + " bytes for each of the project's " + std::to_string(scans.size()) +
+                 " scans and " + std::to_string(regions.size()) +
+                 " regions, and only records with the same statuses share them. Records are refused until others are "
+                 "released, by triggerUpdateWorld or by closing a project, and no other refusal is logged");
 }
 
 int IPZData::getViewStateCount() const {

@@ -1,6 +1,7 @@
 #include <quillora/platform/utility/PZLog.h>
 
 #include "tests/support/MemoryFiles.h"
+#include "tests/support/Processes.h"
 #include "tests/support/Projects.h"
 #include "tests/support/RawZip.h"
 #include "tests/support/ScanBytes.h"
@@ -216,6 +217,48 @@ TEST_F(FailureLog, EveryOpenButASoundOneTellsWhatToFixInOneLine) {
   const NewLogLines sound;
   EXPECT_TRUE(Data(new IPZData(project(L"sound.pzp", scanXml("g", "good.pzs")).c_str()))->isOpen());
   EXPECT_THAT(sound.get(), IsEmpty());
+}
+
+// A view state's record holds a status of a kilobyte for each scan and region, and the records of the process share a
+// budget of 256 MiB for them.
+TEST_F(FailureLog, ARecordPastTheBudgetOfViewStatesIsRefusedWithOneLineUntilOthersEnd) {
+  constexpr int RegionCount = 1000, HidingCount = 300;
+  constexpr size_t Budget = size_t{256} << 20;
+  std::string layers, views = "<ViewState/>";
+  for (int i = 0; i < RegionCount; ++i) layers += layerXml(std::to_string(i), i + 1, true, {});
+  for (int i = 0; i < HidingCount; ++i) {
+    views += tag("ViewState", tag("Regions", "<Status ID='id-" + std::to_string(i) + "' Visible='0'/>"));
+  }
+  views += "<ViewState/>";
+  const std::wstring file = writeProject(folder / L"views.pzp", "", segmentListXml(layers) + tag("ViewStates", views));
+  const int lastView = HidingCount + 1, fitting = static_cast<int>(Budget / (RegionCount * sizeof(PZStatus)));
+
+  const NewLogLines log;
+  const Data data = new IPZData(file.c_str());
+  std::vector<const PZViewStateInfo*> records;
+  [[maybe_unused]] const size_t growth = peakGrowthOf([&] {
+    for (int i = 0; i <= lastView; ++i) records.push_back(data->getViewStateInfo(i));
+  });
+  for (int i = 0; i <= lastView; ++i) {
+    // The last has no entry, as the first, and shares its statuses.
+    ASSERT_EQ(records[i] != nullptr, i < fitting || i == lastView) << i;
+    if (records[i] && i > 0 && i < lastView) {
+      ASSERT_FALSE(records[i]->regionStatus[i - 1].status) << i;
+    }
+  }
+  EXPECT_TRUE(records[lastView]->regionStatus[RegionCount - 1].status);
+  expectOneLine(log, file, {"view state " + std::to_string(fitting), "256 MiB", "1000 regions"});
+#if !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__)
+  EXPECT_LE(growth, Budget + (size_t{64} << 20));
+#endif
+
+  // Those of another project share the budget, and are given once the records that took it end.
+  const Data other = new IPZData(file.c_str());
+  EXPECT_FALSE(other->getViewStateInfo(HidingCount));
+  EXPECT_TRUE(data->triggerUpdateWorld());
+  ASSERT_TRUE(other->getViewStateInfo(HidingCount));
+  EXPECT_FALSE(other->getViewStateInfo(HidingCount)->regionStatus[HidingCount - 1].status);
+  EXPECT_TRUE(data->getViewStateInfo(HidingCount - 1));
 }
 
 TEST_F(FailureLog, NoTextFromAFileOrAPathCanAddALine) {
