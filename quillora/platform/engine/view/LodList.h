@@ -24,8 +24,8 @@ struct ScanContainerID {
   /// As the cull saw it.
   const ContainerSummary* entry;
 
-  /// One for each view.
-  std::vector<ViewRecord> records;
+  /// One for each view, in the list's own array.
+  std::span<ViewRecord> records;
 
   std::pair<int, int> key() const { return {scanIndex, container->getIndex()}; }
   int getFinestLevel() const { return std::ranges::max(records, {}, &ViewRecord::level).level; }
@@ -42,6 +42,11 @@ class LodList {
 
   LodList() = default;
   LodList(std::shared_ptr<const Crop> crop, std::span<const qoView* const> views, const Options& options);
+  LodList(LodList&& other) noexcept;
+  LodList& operator=(const LodList&) = delete;
+
+  /// Releases the containers that it holds.
+  ~LodList();
 
   /// Ascending by scan, then by container.
   const std::vector<ScanContainerID>& getEntries() const { return entries_; }
@@ -63,10 +68,14 @@ class LodList {
  private:
   void cull(int scanIndex, std::span<const qoView* const> views, IOccluderTarget* occluders);
   void fitInto(uint64_t desiredPointCount);
+  void releaseAll();
   const ScanContainerID* find(const ScanContainerID& other) const;
 
   std::shared_ptr<const Crop> crop_;
   std::vector<ScanContainerID> entries_;
+
+  /// The records of all entries, one after the other.
+  std::vector<ViewRecord> records_;
 
   /// For each view, the points that it would show with its levels lowered by 0, 1, 2 and so on.
   std::vector<std::array<uint64_t, qoView::MaxLevel + 1>> statistics_;

@@ -63,12 +63,20 @@ class Refinement::Loader {
   }
 
   /// Evicting looks at every container, so it frees an eighth more than it must, and gives up for this pass once the
-  /// views alone need all that is left.
+  /// views alone need all that is left. Past the limit that all caches share, it evicts from all.
   void makeRoom() {
-    const uint64_t limit = project_.getCache().getLimit(), target = limit - limit / 8;
-    if (!canEvict_ || project_.getCache().getBytes() <= limit) return;
-    guarded("evicting", [&] { project_.freeLRUCache(target); });
-    canEvict_ = project_.getCache().getBytes() <= target;
+    const PointCache& cache = project_.getCache();
+    const uint64_t limit = cache.getLimit(), target = limit - limit / 8;
+    const uint64_t sharedLimit = PointCache::getSharedLimit(), sharedTarget = sharedLimit - sharedLimit / 8;
+    if (!canEvict_) return;
+    if (cache.getBytes() > limit) {
+      guarded("evicting", [&] { project_.freeLRUCache(target); });
+      canEvict_ = cache.getBytes() <= target;
+    }
+    if (canEvict_ && PointCache::getSharedBytes() > sharedLimit) {
+      guarded("evicting", [&] { PointCloudProject::freeSharedCache(sharedTarget); });
+      canEvict_ = PointCache::getSharedBytes() <= sharedTarget;
+    }
   }
 
  private:
@@ -82,14 +90,12 @@ class Refinement::Loader {
 Refinement::Refinement(const LodList& list, PointCloudProject& project) : list_(list), project_(project) {
   auto next = list.getEntries().begin();
   for (VoxelTreeRunTime* scan : project.getAllScans()) {
-    // A view that saw a container has made those of its scan.
-    for (int index = 0; scan->areContainersMade() && index < scan->getAmountOfVoxelContainers(); ++index) {
-      VoxelContainer* container = scan->findVoxelContainer(index);
-      if (!container) continue;
-      const bool isSeen = next != list.getEntries().end() && next->container == container;
-      container->setRequestedLevel(isSeen ? next++->getFinestLevel() : VoxelContainer::NoLevel);
-      if (isSeen) container->touch();
-    }
+    // A view that saw a container has made it.
+    scan->visitContainers([&](VoxelContainer& container) {
+      const bool isSeen = next != list.getEntries().end() && next->container == &container;
+      container.setRequestedLevel(isSeen ? next++->getFinestLevel() : VoxelContainer::NoLevel);
+      if (isSeen) container.touch();
+    });
   }
 
   // The last round visits every container, since an eviction that is under way may yet drop what is loaded now.
