@@ -11,8 +11,10 @@ uint64_t PointCache::limitFor(uint64_t physicalMemory) {
 }
 
 uint64_t PointCache::getSharedLimit() {
+  // Refinement asks before each container that it loads, and the memory of the machine takes a call to the system.
+  static const uint64_t forThisMachine = limitFor(Memory::physicalSize());
   const uint64_t limit = sharedLimit_;
-  return limit == UnsetLimit ? limitFor(Memory::physicalSize()) : limit;
+  return limit == UnsetLimit ? forThisMachine : limit;
 }
 
 }  // namespace Kestrava::Quillora::SDK::Engine
