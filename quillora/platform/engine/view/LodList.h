@@ -4,6 +4,8 @@
 #include <quillora/platform/engine/view/IOccluderTarget.h>
 #include <quillora/platform/engine/view/qoView.h>
 
+#include <deque>
+
 namespace Kestrava::Quillora::SDK::Engine {
 
 /// What one view needs of one container.
@@ -49,7 +51,7 @@ class LodList {
   ~LodList();
 
   /// Ascending by scan, then by container.
-  const std::vector<ScanContainerID>& getEntries() const { return entries_; }
+  const std::deque<ScanContainerID>& getEntries() const { return entries_; }
   size_t getViewCount() const { return statistics_.size(); }
 
   /// The least that a view's levels must be lowered by for it to show at most `budget` points, not counting the first
@@ -72,7 +74,8 @@ class LodList {
   const ScanContainerID* find(const ScanContainerID& other) const;
 
   std::shared_ptr<const Crop> crop_;
-  std::vector<ScanContainerID> entries_;
+  /// A view may see millions of containers, and growing a vector of them would need twice their room at once.
+  std::deque<ScanContainerID> entries_;
 
   /// The records of all entries, one after the other.
   std::vector<ViewRecord> records_;

@@ -98,21 +98,29 @@ Refinement::Refinement(const LodList& list, PointCloudProject& project) : list_(
     });
   }
 
-  // The last round visits every container, since an eviction that is under way may yet drop what is loaded now.
-  std::vector<uint32_t> plannedCounts;
-  for (const ScanContainerID& id : list.getEntries()) {
-    plannedCounts.push_back(id.entry->pointCount(id.container->getLoadedLevel()));
-  }
-  for (const int shortfall : Shortfalls) {
-    for (auto planned = plannedCounts.begin(); const ScanContainerID& id : list.getEntries()) {
-      const int level = levelOfRound(id, shortfall);
-      const uint32_t count = id.entry->pointCount(level), countBefore = *planned;
-      *planned++ = std::max(count, countBefore);
-      if (count <= countBefore && shortfall > 0) continue;
-      steps_.push_back({&id, level, aheadOfRound(id, level, shortfall), count > countBefore ? count : 1});
-      totalWork_ += steps_.back().work;
+  // The last round visits every container, since an eviction that is under way may yet drop what is loaded now. A
+  // view may see millions of containers, so the steps are counted before they are kept.
+  std::vector<uint32_t> plannedCounts(list.getEntries().size());
+  const auto plan = [&](const auto& take) {
+    for (auto planned = plannedCounts.begin(); const ScanContainerID& id : list.getEntries())
+      *planned++ = id.entry->pointCount(id.container->getLoadedLevel());
+    for (const int shortfall : Shortfalls) {
+      for (auto planned = plannedCounts.begin(); const ScanContainerID& id : list.getEntries()) {
+        const int level = levelOfRound(id, shortfall);
+        const uint32_t count = id.entry->pointCount(level), countBefore = *planned;
+        *planned++ = std::max(count, countBefore);
+        if (count <= countBefore && shortfall > 0) continue;
+        take(Step{&id, level, aheadOfRound(id, level, shortfall), count > countBefore ? count : 1});
+      }
     }
-  }
+  };
+  size_t stepCount = 0;
+  plan([&](const Step&) { ++stepCount; });
+  steps_.reserve(stepCount);
+  plan([&](const Step& step) {
+    steps_.push_back(step);
+    totalWork_ += step.work;
+  });
 }
 
 float Refinement::refineVoxels(std::chrono::milliseconds interval, const std::function<bool()>& shouldStop,
