@@ -25,6 +25,7 @@ class OpeningAProject : public ProjectTest {
   /// A site whose scans hold a grid of containers each: the points lie further apart than a container is wide, so that
   /// each has one of its own.
   static constexpr int GridSide = 64, GridScanCount = 50;
+  static constexpr size_t GridContainers = size_t{GridScanCount} * GridSide * GridSide;
   void writeSiteOfGrids() {
     Cloud grid;
     for (int x = 0; x < GridSide; ++x) {
@@ -264,7 +265,7 @@ TEST_F(OpeningAProject, AContainerThatAViewShowsCostsLittle) {
   GTEST_SKIP() << "a sanitizer holds freed memory for a while";
 #endif
   writeSiteOfGrids();
-  const size_t containers = size_t{GridScanCount} * GridSide * GridSide;
+  constexpr size_t containers = GridContainers;
   const Data data = new IPZData(path.c_str());
   const Query query = data->createQuery();
   query->SetLRUCacheSize(16 << 20);
@@ -285,7 +286,7 @@ TEST_F(OpeningAProject, WhatAViewNoLongerSeesIsEvictedWithTheCache) {
   GTEST_SKIP() << "a sanitizer holds freed memory for a while";
 #endif
   writeSiteOfGrids();
-  const size_t containers = size_t{GridScanCount} * GridSide * GridSide;
+  constexpr size_t containers = GridContainers;
   const Data data = new IPZData(path.c_str());
   const Query query = data->createQuery();
   PZUniformView all(1, nullptr), blind(0, nullptr);

@@ -26,8 +26,8 @@ void VoxelContainer::StoredEntry::assign(const ContainerEntry& entry) {
     levelEnds = std::make_unique_for_overwrite<uint32_t[]>(entry.levelCount);
     checksums = std::make_unique_for_overwrite<uint64_t[]>(entry.levelCount + 2);
   }
-  edgeLog2 = static_cast<int8_t>(entry.edgeLog2);
-  levelCount = static_cast<int8_t>(entry.levelCount);
+  edgeLog2 = static_cast<int16_t>(entry.edgeLog2);
+  levelCount = static_cast<int16_t>(entry.levelCount);
   std::copy_n(entry.levelEnds.begin(), levelCount, levelEnds.get());
   std::copy_n(entry.levelChecksums.begin(), levelCount, checksums.get());
   checksums[levelCount] = entry.segmentIdsChecksum;

@@ -101,8 +101,8 @@ class VoxelContainer {
 
     /// Those of the levels, then those of the segment ids and the time stamps.
     std::unique_ptr<uint64_t[]> checksums;
-    int8_t edgeLog2 = 0;
-    int8_t levelCount = 0;
+    int16_t edgeLog2 = 0;
+    int16_t levelCount = 0;
   };
 
   PointCache& cache() const;
