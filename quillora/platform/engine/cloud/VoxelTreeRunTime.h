@@ -72,6 +72,8 @@ class VoxelTreeRunTime final : public qoSceneNode {
   /// Calls `visit` with each container that has been made, while none is made or dropped.
   template <class Visit>
   void visitContainers(Visit&& visit) {
+    // Most scans of a site have none, and each update visits them all.
+    if (!areContainersMade()) return;
     const std::scoped_lock lock(makingMutex_);
     for (int index = 0; areContainersMade() && index < getAmountOfVoxelContainers(); ++index) {
       if (VoxelContainer* container = made_[index].load(std::memory_order_relaxed)) visit(*container);
