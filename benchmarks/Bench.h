@@ -43,7 +43,7 @@ double peakResidentMiB();
 std::wstring sharedFile(const std::string& name, const std::function<void(const std::wstring& path)>& make);
 
 /// A site of `scanCount` scans, each a link to one small scan file, with a place in the navigator and a status in
-/// each of 20 view states, and half as many measurements, and `regionCount` regions.
+/// each of 20 view states, and half as many measurements, and `regionCount` regions, in a folder of its own.
 std::wstring siteOf(int scanCount, int regionCount = 20);
 
 /// Ends the measurement: a figure for work that went wrong would mean nothing.

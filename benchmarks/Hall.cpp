@@ -28,4 +28,10 @@ void traverse(IPZData& data) {
   require(total == data.getTotalPoints(), "a traversal delivers every point");
 }
 
+std::unique_ptr<PZCameraView> cameraAt(const PZVector3d& eye, const PZVector3d& center) {
+  return std::make_unique<PZCameraView>(lookAt(eye, center, {0, 0, 1}),
+                                        PZProjection::perspective(Math::toRadians(45), 16.0 / 9, 0.1, 500), 1920, 1080,
+                                        1, nullptr);
+}
+
 }  // namespace Kestrava::Bench

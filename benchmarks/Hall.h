@@ -17,4 +17,7 @@ PZAutoPtr<IPZData> openHall(size_t pointCount = HallPoints);
 /// A whole traversal in portions of a million, with colours and intensities.
 void traverse(IPZData& data);
 
+/// A full-HD camera that sees 500 metres ahead.
+std::unique_ptr<PZCameraView> cameraAt(const PZVector3d& eye, const PZVector3d& center);
+
 }  // namespace Kestrava::Bench

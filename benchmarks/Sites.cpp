@@ -1,4 +1,4 @@
-#include "benchmarks/Bench.h"
+#include "benchmarks/Hall.h"
 #include "tests/site/ProjectXml.h"
 
 #include <cstdio>
@@ -35,8 +35,9 @@ std::wstring writeStation(const std::filesystem::path& path) {
 }  // namespace
 
 std::wstring siteOf(int scanCount, int regionCount) {
-  const std::string name = std::to_string(scanCount) + " stations, " + std::to_string(regionCount) + " regions.pzp";
-  return sharedFile(name, [&](const std::wstring& path) {
+  const std::string name = std::to_string(scanCount) + " stations, " + std::to_string(regionCount) + " regions";
+  return sharedFile(name + "/site.pzp", [&](const std::wstring& path) {
+    std::filesystem::create_directory(std::filesystem::path(path).parent_path());
     const std::filesystem::path station = writeStation(path + L".pzs");
     std::string scans, navigator, statuses, layers, measurements, views;
     for (int i = 0; i < scanCount; ++i) {
@@ -90,6 +91,85 @@ Work openingViewStates(int count) {
 // a search of the list at each state added gives a hundred times the smaller side's time.
 const Goal viewStateScaleGoal("view-state-scale", AtMost, 20,
                               [] { return timeRatio(openingViewStates(100'000), openingViewStates(10'000), 9); });
+
+/// Above the first corner of the site, where its first scans lie, looking down at them; each step is 50 metres along.
+std::unique_ptr<PZCameraView> viewOverSite(double step) {
+  const PZVector3d eye(-1000 + step * 50, -150, 60);
+  return cameraAt(eye, eye + PZVector3d(0, 150, -60));
+}
+
+// A view over a long site sees a few scans at each step; what it made for those that it has passed is evicted with
+// the cache, so the flight grows no further once the cache is full.
+const Goal flightMemoryGoal("flight-memory", AtMost, 64, [] {
+  constexpr int Steps = 400;
+  const PZAutoPtr<IPZData> data(new IPZData(siteOf(2'000).c_str()));
+  const PZAutoPtr<APZQuery> query = data->createQuery();
+  query->SetLRUCacheSize(64 << 20);
+  std::unique_ptr<PZCameraView> view = viewOverSite(0);
+  query->AddView(view.get());
+  double early = 0;
+  for (int step = 0; step < Steps; ++step) {
+    auto next = viewOverSite(step);
+    query->ReplaceViewAt(0, next.get());
+    view = std::move(next);
+    query->Update(true, -1, nullptr, true);
+    require(query->IsViewComplete(view.get()), "each step is complete");
+    if (step == Steps / 10) early = peakResidentMiB();
+  }
+  require(query->GetLoadedPointCount(view.get()) > 0 || query->GetEngineValueA() > 0, "the flight sees points");
+  return peakResidentMiB() - early;
+});
+
+/// A query that turns between two views of the site's first corner, so that every update culls.
+class Corner {
+ public:
+  explicit Corner(int scanCount) : data_(new IPZData(siteOf(scanCount).c_str())), query_(data_->createQuery()) {
+    query_->AddView(views_[0].get());
+    for (int round = 0; round < 2; ++round) turn();
+  }
+
+  void turn() {
+    query_->ReplaceViewAt(0, views_[turn_++ % 2].get());
+    query_->Update(true, -1, nullptr, true);
+  }
+
+ private:
+  PZAutoPtr<IPZData> data_;
+  PZAutoPtr<APZQuery> query_;
+  std::unique_ptr<PZCameraView> views_[2] = {viewOverSite(0), viewOverSite(0.01)};
+  int turn_ = 0;
+};
+
+// The same view over ten times the scans: linear growth gives 10, and culling whole scans by their boxes about 1.
+const Goal cullScaleGoal("cull-scale", AtMost, 3, [] {
+  Corner large(SiteScans), small(SiteScans / 10);
+  return timeRatio([&] { large.turn(); }, [&] { small.turn(); }, 9);
+});
+
+// A box far from every scan is decided by the scans' boxes, without their directories or regions.
+const Goal requestFarGoal("request-far", AtMost, 0.05, [] {
+  const std::wstring path = siteOf(SiteScans);
+  const double low[] = {0, 1e6, 0}, high[] = {1, 1e6 + 1, 1};
+  PZBoxSpatialFilter far(low, high);
+  // The first request after the open, which finds no directory in memory yet.
+  const auto request = [&] {
+    const PZAutoPtr<IPZData> opened(new IPZData(path.c_str()));
+    IPZPointDataBuffer* points = nullptr;
+    const double seconds = secondsOf([&] {
+      require(opened->getPointDataByPrecision(nullptr, 0, points, 0, &far, nullptr, PZAttribute::Color, 0, true),
+              "a request succeeds");
+    });
+    require(points->GetPointCount() == 0, "the box selects nothing");
+    points->Release();
+    return seconds;
+  };
+  const auto open = [&] {
+    return secondsOf([&] {
+      require(PZAutoPtr<IPZData>(new IPZData(path.c_str()))->getScanCount() == SiteScans, "every scan opens");
+    });
+  };
+  return medianRatio(request, open, 5);
+});
 
 }  // namespace
 }  // namespace Kestrava::Bench

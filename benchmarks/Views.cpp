@@ -10,12 +10,6 @@
 namespace Kestrava::Bench {
 namespace {
 
-std::unique_ptr<PZCameraView> cameraAt(const PZVector3d& eye, const PZVector3d& center) {
-  return std::make_unique<PZCameraView>(lookAt(eye, center, {0, 0, 1}),
-                                        PZProjection::perspective(Math::toRadians(45), 16.0 / 9, 0.1, 500), 1920, 1080,
-                                        1, nullptr);
-}
-
 std::unique_ptr<PZCameraView> viewOfWholeHall(double sideways = 0) {
   return cameraAt({-20 + sideways, -50, 38}, {0, -2, 0});
 }

@@ -8,6 +8,8 @@
 #include <quillora/project/navigator/NavigatorTree.h>
 #include <quillora/project/viewstate/ViewStateManager.h>
 
+#include <deque>
+
 namespace Kestrava::Brimvale::Project {
 
 class ProjectDocument;

@@ -24,10 +24,7 @@ void freeAll(PZBuffer<Filter*>& filters) {
 
 }  // namespace
 
-uint64_t PZWorldQuery::cacheSizeFor(uint64_t physicalMemory) {
-  constexpr uint64_t FourGiB = uint64_t{4} << 30;
-  return physicalMemory <= FourGiB ? PointCache::DefaultLimit : std::min(physicalMemory / 3, FourGiB);
-}
+uint64_t PZWorldQuery::cacheSizeFor(uint64_t physicalMemory) { return PointCache::limitFor(physicalMemory); }
 
 PZWorldQuery::PZWorldQuery(IPZData* data, unsigned int queryId, IPZFilePathResolver* resolver, bool mergeLevels)
     : data_(data), queryId_(queryId), mergeLevels_(mergeLevels) {

@@ -26,6 +26,7 @@ class OpeningAProject : public ProjectTest {
   /// A site whose scans hold a grid of containers each: the points lie further apart than a container is wide, so that
   /// each has one of its own.
   static constexpr int GridSide = 64, GridScanCount = 50;
+  static constexpr size_t GridContainers = size_t{GridScanCount} * GridSide * GridSide;
   void writeSiteOfGrids() {
     Cloud grid;
     for (int x = 0; x < GridSide; ++x) {
@@ -306,6 +307,62 @@ TEST_F(OpeningAProject, AContainerThatIsLookedAtCostsLittleUntilItsPointsAreLoad
   EXPECT_EQ(Fill(*query, &all).shown.size(), containers);
   query->RemoveView(&all);
   query->RemoveView(&blind);
+}
+
+// A view over a site of small containers makes something for each container that it shows, which has to stay small.
+// With the query's own copy of the directory, it was 830 bytes.
+TEST_F(OpeningAProject, AContainerThatAViewShowsCostsLittle) {
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+  GTEST_SKIP() << "a sanitizer holds freed memory for a while";
+#endif
+  writeSiteOfGrids();
+  constexpr size_t containers = GridContainers;
+  const Data data = new IPZData(path.c_str());
+  const Query query = data->createQuery();
+  query->SetLRUCacheSize(16 << 20);
+  PZUniformView all(1, nullptr);
+  const size_t growth = peakGrowthOf([&] {
+    query->AddView(&all);
+    query->Update(true, 0, nullptr, true);
+  });
+  ASSERT_TRUE(query->IsViewComplete(&all));
+  EXPECT_EQ(Fill(*query, &all).shown.size(), containers);
+  EXPECT_LE(growth / containers, 600u) << (growth >> 20) << " MiB";
+  query->RemoveView(&all);
+}
+
+// What a view made for the containers that it no longer sees is counted in the cache and evicted with it.
+TEST_F(OpeningAProject, WhatAViewNoLongerSeesIsEvictedWithTheCache) {
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+  GTEST_SKIP() << "a sanitizer holds freed memory for a while";
+#endif
+  writeSiteOfGrids();
+  constexpr size_t containers = GridContainers;
+  const Data data = new IPZData(path.c_str());
+  const Query query = data->createQuery();
+  PZUniformView all(1, nullptr), blind(0, nullptr);
+  query->AddView(&blind);
+  query->Update(true, 0, nullptr, true);
+  const size_t before = residentBytes();
+
+  query->ReplaceViewAt(0, &all);
+  query->Update(true, 0, nullptr, true);
+  ASSERT_TRUE(query->IsViewComplete(&all));
+  EXPECT_GE(query->GetEngineValueA(), containers * 128) << "the cache counts more than the points";
+
+  query->ReplaceViewAt(0, &blind);
+  query->Update(true, 0, nullptr, true);
+  EXPECT_GT(query->FreeLRUCache(), 0u);
+  EXPECT_EQ(query->GetEngineValueA(), 0u);
+  const auto kept = static_cast<ptrdiff_t>(residentBytes()) - static_cast<ptrdiff_t>(before);
+  EXPECT_LE(kept, static_cast<ptrdiff_t>(containers * 128)) << (kept >> 20) << " MiB";
+
+  // Containers that a host may name stay, and are found again.
+  EXPECT_EQ(data->getScan(0).GetVoxel(0).GetPointCount(MaxLevelCount), 1u);
+  query->ReplaceViewAt(0, &all);
+  query->Update(true, 0, nullptr, true);
+  EXPECT_EQ(Fill(*query, &all).shown.size(), containers);
+  query->RemoveView(&all);
 }
 
 }  // namespace

@@ -80,9 +80,12 @@ TEST_F(Voxel, TheCacheEvictsWhatNoViewNeedsLeastRecentlyUsedFirst) {
   VoxelTreeRunTime& scan = *project().getScanAt(0);
   for (const int index : {2, 1, 0}) scan.getVoxelContainerAt(index)->loadLevel(99);
   scan.getVoxelContainerAt(2)->setRequestedLevel(99);
-  EXPECT_EQ(project().freeLRUCache(900 * 12 - 1), scan.getVoxelContainerAt(1)->getPointCount(99) * 12);
+  // The cache counts the containers too, which stay, since a host has named them.
+  uint64_t own = 0;
+  for (const int index : {2, 1, 0}) own += scan.getVoxelContainerAt(index)->getOwnBytes();
+  EXPECT_EQ(project().freeLRUCache(900 * 12 + own - 1), scan.getVoxelContainerAt(1)->getPointCount(99) * 12);
   project().freeLRUCache();
-  EXPECT_EQ(project().getCache().getBytes(), scan.getVoxelContainerAt(2)->getPointCount(99) * 12);
+  EXPECT_EQ(project().getCache().getBytes(), scan.getVoxelContainerAt(2)->getPointCount(99) * 12 + own);
 }
 
 TEST_F(Voxel, AHandleThatNamesNothingIsEmpty) {

@@ -110,14 +110,21 @@ TEST_F(HallView, RefinesCoarseBeforeFineAndEvictsWhatIsNoLongerSeen) {
   query->SetObserver(nullptr);
   EXPECT_TRUE(std::ranges::is_sorted(progress.waitForComplete(this)));
   EXPECT_LT(points[std::ranges::find(leaves, leaves.back()) - leaves.begin()], points.back() / 10);
-  EXPECT_EQ(query->GetEngineValueA(), points.back() * sizeof(PZPointTerrestrial))
-      << "what is needed stays, past the limit";
+  // The cache counts the points, and what each container that holds them takes besides.
+  const auto needs = [](const Fill& fill, size_t bytesPerContainer) {
+    return fill.shown.size() * sizeof(PZPointTerrestrial) + fill.leaves.size() * bytesPerContainer;
+  };
+  const Fill fine(*query, &everything);
+  EXPECT_GE(query->GetEngineValueA(), needs(fine, 64)) << "what is needed stays, past the limit";
+  EXPECT_LE(query->GetEngineValueA(), needs(fine, 512));
 
   PZUniformView coarse(1, this);
   show(*query, coarse);
-  EXPECT_LE(query->GetEngineValueA(), query->GetEngineValueB());
+  const Fill shown(*query, &coarse);
+  EXPECT_LE(query->GetEngineValueA(), std::max<uint64_t>(query->GetEngineValueB(), needs(shown, 512)));
   const unsigned long long cached = query->GetEngineValueA(), freed = query->FreeLRUCache();
-  EXPECT_EQ(cached - freed, Fill(*query, &coarse).shown.size() * sizeof(PZPointTerrestrial));
+  EXPECT_GE(cached - freed, needs(shown, 64));
+  EXPECT_LE(cached - freed, needs(shown, 512));
 }
 
 /// The leading points of each container up to `level`, as a voxel of the scan reads them on its own.
@@ -198,6 +205,36 @@ TEST_F(HallView, TheCacheIsSizedFromThePhysicalMemory) {
   EXPECT_EQ(PZWorldQuery::cacheSizeFor(6 * GiB), 2 * GiB);
   EXPECT_EQ(PZWorldQuery::cacheSizeFor(16 * GiB), 4 * GiB);
   EXPECT_EQ(query->GetEngineValueB(), PZWorldQuery::cacheSizeFor(Memory::physicalSize()));
+}
+
+// Every query keeps to its own limit and all of them to one that they share, so what one no longer shows makes room
+// for what another loads.
+TEST_F(HallView, AllQueriesShareOneCacheBudget) {
+  PZUniformView nothing(0, this);
+  show(*query, everything);
+  const uint64_t oneView = query->GetEngineValueA();
+  ASSERT_GT(oneView, 0u);
+  show(*query, nothing);
+
+  struct SharedLimit {
+    explicit SharedLimit(uint64_t bytes) { PointCache::setSharedLimit(bytes); }
+    ~SharedLimit() { PointCache::setSharedLimit(before); }
+    const uint64_t before = PointCache::getSharedLimit();
+  } limit(oneView * 3 / 2);
+
+  std::vector<Query> others;
+  for (int i = 0; i < 2; ++i) {
+    others.push_back(data->createQuery());
+    EXPECT_EQ(others.back()->GetEngineValueB(), query->GetEngineValueB()) << "each keeps its own limit";
+    show(*others.back(), everything);
+    EXPECT_TRUE(others.back()->IsViewComplete(&everything));
+    EXPECT_EQ(Fill(*others.back(), &everything).shown.size(), hall.positions.size());
+    show(*others.back(), nothing);
+  }
+  uint64_t total = query->GetEngineValueA();
+  for (const Query& other : others) total += other->GetEngineValueA();
+  EXPECT_LE(total, oneView * 3 / 2);
+  EXPECT_GE(total, oneView) << "what the last one loaded stays";
 }
 
 TEST_F(HallView, AContainerThatCannotBeReadCountsAsDone) {

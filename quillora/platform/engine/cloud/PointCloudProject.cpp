@@ -11,6 +11,7 @@ VoxelTreeRunTime* PointCloudProject::addScan(std::unique_ptr<VoxelTreeRunTime> s
 }
 
 void PointCloudProject::unloadProject() {
+  const std::scoped_lock lock(evicting_);
   target_ = {};
   scansById_.clear();
   scans_.clear();
@@ -119,22 +120,67 @@ double PointCloudProject::computeMinVoxelFinestBoundLength() const {
   return std::isfinite(finest) ? finest : 0;
 }
 
-uint64_t PointCloudProject::freeLRUCache(uint64_t bytes) {
-  if (cache_.getBytes() <= bytes) return 0;
+namespace {
 
-  std::vector<std::pair<uint64_t, VoxelContainer*>> unneeded;
-  for (const auto& scan : scans_) {
-    for (int index = 0; scan->areContainersMade() && index < scan->getAmountOfVoxelContainers(); ++index) {
-      VoxelContainer* container = scan->findVoxelContainer(index);
-      if (container && container->getLoadedLevel() > container->getRequestedLevel())
-        unneeded.emplace_back(container->getLastUse(), container);
+/// The projects of the process, whose caches share one limit.
+std::mutex projectsLock;
+std::vector<PointCloudProject*> projects;
+
+}  // namespace
+
+PointCloudProject::PointCloudProject() {
+  const std::scoped_lock lock(projectsLock);
+  projects.push_back(this);
+}
+
+PointCloudProject::~PointCloudProject() {
+  const std::scoped_lock lock(projectsLock);
+  std::erase(projects, this);
+}
+
+uint64_t PointCloudProject::freeLRUCache(uint64_t bytes) {
+  PointCloudProject* self = this;
+  return evict({&self, 1}, [&] { return cache_.getBytes() <= bytes; });
+}
+
+uint64_t PointCloudProject::freeSharedCache(uint64_t bytes) {
+  const std::scoped_lock lock(projectsLock);
+  return evict(projects, [&] { return PointCache::getSharedBytes() <= bytes; });
+}
+
+uint64_t PointCloudProject::evict(std::span<PointCloudProject* const> from, const std::function<bool()>& isDone) {
+  if (isDone()) return 0;
+  // Only this drops containers, so those listed stay until it does.
+  std::vector<std::unique_lock<std::mutex>> locks;
+  for (PointCloudProject* project : from) locks.emplace_back(project->evicting_);
+
+  struct Candidate {
+    uint64_t lastUse;
+    VoxelContainer* container;
+    bool isDropped;
+    auto operator<=>(const Candidate&) const = default;
+  };
+  std::vector<Candidate> unneeded;
+  for (const PointCloudProject* project : from) {
+    for (const auto& scan : project->scans_) {
+      scan->visitContainers([&](VoxelContainer& container) {
+        // What no view sees goes as a whole, and of the rest the levels that no view needs.
+        const int requested = container.getRequestedLevel();
+        const bool isDropped = !container.isKept() && requested == VoxelContainer::NoLevel;
+        if (isDropped || container.getLoadedLevel() > requested)
+          unneeded.push_back({container.getLastUse(), &container, isDropped});
+      });
     }
   }
   std::ranges::sort(unneeded);
 
   uint64_t freed = 0;
-  for (const auto& [lastUse, container] : unneeded) {
-    if (cache_.getBytes() <= bytes) break;
+  for (const auto& [lastUse, container, isDropped] : unneeded) {
+    if (isDone()) break;
+    if (isDropped) {
+      freed += container->getScan().dropVoxelContainer(*container);
+      continue;
+    }
     // A container that someone holds is in use, and waiting for it could deadlock.
     const std::unique_lock lock(container->getMutex(), std::try_to_lock);
     if (lock) freed += container->unloadAbove(container->getRequestedLevel());

@@ -5,6 +5,7 @@
 #include <quillora/platform/spatial/PZSpatialReference.h>
 #include <quillora/platform/utility/PZLog.h>
 
+#include <functional>
 #include <unordered_map>
 
 namespace Kestrava::Quillora::SDK::Engine {
@@ -14,6 +15,11 @@ using ScanList = std::vector<VoxelTreeRunTime*>;
 /// The scans of an open project, their common placement and the cache of their points.
 class PointCloudProject {
  public:
+  PointCloudProject();
+  PointCloudProject(const PointCloudProject&) = delete;
+  PointCloudProject& operator=(const PointCloudProject&) = delete;
+  ~PointCloudProject();
+
   /// Takes a loaded scan and places it with the project.
   VoxelTreeRunTime* addScan(std::unique_ptr<VoxelTreeRunTime> scan);
   void unloadProject();
@@ -59,8 +65,12 @@ class PointCloudProject {
   /// Failures that each cull would meet again, such as a damaged container, are logged once while the project is open.
   RepeatedFailures& getRepeatedFailures() { return failures_; }
 
-  /// Evicts what no view needs, least recently used first, until at most `bytes` are cached. Returns the bytes freed.
+  /// Evicts what no view needs, least recently used first, until at most `bytes` are cached: the levels that no view
+  /// needs, and the containers that no view holds and no host may name. Returns the bytes freed.
   uint64_t freeLRUCache(uint64_t bytes = 0);
+
+  /// The same over the caches of all projects of the process, until they hold at most `bytes` together.
+  static uint64_t freeSharedCache(uint64_t bytes);
 
  private:
   struct Target {
@@ -70,6 +80,7 @@ class PointCloudProject {
   };
 
   void placeScans();
+  static uint64_t evict(std::span<PointCloudProject* const> from, const std::function<bool()>& isDone);
 
   PointCache cache_;
   std::vector<std::unique_ptr<VoxelTreeRunTime>> scans_;
@@ -80,6 +91,7 @@ class PointCloudProject {
   bool lightWeight_ = false;
   bool ignoreClip_ = false;
   RepeatedFailures failures_;
+  std::mutex evicting_;
 };
 
 }  // namespace Kestrava::Quillora::SDK::Engine

@@ -27,7 +27,7 @@ class VoxelContainer {
     uint32_t count = 0;
   };
 
-  VoxelContainer(VoxelTreeRunTime& scan, int index, const ContainerSummary& summary, PointCache& cache);
+  VoxelContainer(VoxelTreeRunTime& scan, int index, const ContainerSummary& summary);
   VoxelContainer(const VoxelContainer&) = delete;
   VoxelContainer& operator=(const VoxelContainer&) = delete;
   ~VoxelContainer();
@@ -37,14 +37,14 @@ class VoxelContainer {
   PZMutex& getMutex() const { return mutex_; }
 
   /// The cube, in the scan's frame.
-  const PZBox& getBound() const { return bound_; }
+  PZBox getBound() const;
 
   /// Around its points, in the scan's frame.
   PZBox getTightBox() const;
 
   int getLastLevel() const;
   uint32_t getPointCount(int level) const;
-  int getLoadedLevel() const { return loadedLevel_; }
+  int getLoadedLevel() const { return loadedLevel_.load(); }
 
   Marks& getMarks() { return marks_; }
   PointArray& getPoints() { return points_; }
@@ -69,12 +69,44 @@ class VoxelContainer {
 
   /// The level that the views need, which the cache does not evict.
   int getRequestedLevel() const { return requestedLevel_; }
-  void setRequestedLevel(int level) { requestedLevel_ = level; }
+  void setRequestedLevel(int level) { requestedLevel_ = static_cast<int8_t>(level); }
 
   uint64_t getLastUse() const { return lastUse_; }
-  void touch() { lastUse_ = cache_.tick(); }
+  void touch();
+
+  /// A view holds the containers that it sees, and the scan keeps one for as long as the project is open once a host
+  /// may name it. Only the scan calls these, while it makes and drops containers.
+  void hold() { ++holders_; }
+  void release() { --holders_; }
+  void pin() { isPinned_ = true; }
+  bool isKept() const { return holders_ > 0 || isPinned_; }
+
+  /// The bytes that the container itself takes, besides its points, which the cache counts too.
+  size_t getOwnBytes() const;
 
  private:
+  /// What `ContainerEntry` says, kept small: a container that a view sees may have a single point. The checksums are
+  /// there once the entry has been read.
+  struct StoredEntry : ContainerShape<StoredEntry> {
+    explicit StoredEntry(const ContainerSummary& summary);
+
+    bool isRead() const { return checksums != nullptr; }
+    void assign(const ContainerEntry& entry);
+    ContainerEntry expanded() const;
+
+    PZVector3T<int64_t> origin;
+    PZVector3T<uint32_t> tightMin, tightMax;
+    uint64_t offset = 0;
+    std::unique_ptr<uint32_t[]> levelEnds;
+
+    /// Those of the levels, then those of the segment ids and the time stamps.
+    std::unique_ptr<uint64_t[]> checksums;
+    int16_t edgeLog2 = 0;
+    int16_t levelCount = 0;
+  };
+
+  PointCache& cache() const;
+
   /// A new array of exactly `count` points, which starts with the first `keptCount` loaded points.
   PointArray copyOfPoints(uint32_t keptCount, uint32_t count) const;
   void adopt(PointArray points, int level, uint32_t keptCount);
@@ -98,26 +130,24 @@ class VoxelContainer {
   void markAsLoaded(int level, uint32_t keptCount);
 
   VoxelTreeRunTime& scan_;
-  const int index_;
-  const PZBox bound_;
-  PointCache& cache_;
-
   mutable PZMutex mutex_;
 
   /// The entry of the loaded points. Until it has been read, it has the summary's numbers but no checksums.
-  ContainerEntry entry_;
-  bool isEntryRead_ = false;
+  StoredEntry entry_;
 
   /// The summary's checksum of `entry_`, once read: while the reader's directory has the same, the entry stands.
   uint64_t entryChecksum_ = 0;
   PointArray points_;
+  Marks marks_;
+  std::atomic<uint64_t> lastUse_ = 0;
+  const int index_;
+  std::atomic<uint32_t> holders_ = 0;
 
   /// The levels of `entry_` that the storage holds, checked and without marks: the loaded ones and those read ahead.
-  int readLevel_ = NoLevel;
-  Marks marks_;
-  std::atomic<int> loadedLevel_ = NoLevel;
-  std::atomic<int> requestedLevel_ = NoLevel;
-  std::atomic<uint64_t> lastUse_ = 0;
+  int8_t readLevel_ = NoLevel;
+  std::atomic<int8_t> loadedLevel_ = NoLevel;
+  std::atomic<int8_t> requestedLevel_ = NoLevel;
+  bool isPinned_ = false;
 };
 
 }  // namespace Kestrava::Quillora::SDK::Engine

@@ -6,9 +6,7 @@
 namespace Kestrava::Quillora::SDK::Engine {
 
 PZCode VoxelTreeRunTime::loadFromMedium(const std::wstring& path) {
-  containers_.clear();
-  made_.reset();
-  areContainersMade_ = false;
+  dropContainers();
   try {
     // The file is opened again for every read, and the process may change its working folder in between.
     file_.emplace(Filesystem::anchored(path));
@@ -27,24 +25,64 @@ PZCode VoxelTreeRunTime::loadFromMedium(const std::wstring& path) {
   return checkVersion(file_->getState());
 }
 
+PointCache& VoxelTreeRunTime::getCache() const { return state_.getPointCloudProject().getCache(); }
+
 VoxelContainer& VoxelTreeRunTime::getVoxelContainer(int index) {
-  if (VoxelContainer* container = findVoxelContainer(index)) return *container;
-  const std::shared_ptr<const ScanDirectory> directory = file_->getDirectory();
-  return getVoxelContainer(index, directory->containers[index]);
+  std::unique_lock lock(makingMutex_);
+  VoxelContainer* container = areContainersMade() ? made_[index].load(std::memory_order_relaxed) : nullptr;
+  if (!container) {
+    lock.unlock();
+    const std::shared_ptr<const ScanDirectory> directory = file_->getDirectory();
+    lock.lock();
+    container = &makeVoxelContainer(index, directory->containers[index]);
+  }
+  container->pin();
+  return *container;
 }
 
-VoxelContainer& VoxelTreeRunTime::getVoxelContainer(int index, const ContainerSummary& summary) {
-  if (VoxelContainer* container = findVoxelContainer(index)) return *container;
+VoxelContainer& VoxelTreeRunTime::holdVoxelContainer(int index, const ContainerSummary& summary) {
   const std::scoped_lock lock(makingMutex_);
+  VoxelContainer& container = makeVoxelContainer(index, summary);
+  container.hold();
+  return container;
+}
+
+VoxelContainer& VoxelTreeRunTime::makeVoxelContainer(int index, const ContainerSummary& summary) {
   if (!areContainersMade_.load(std::memory_order_relaxed)) {
     made_ = std::make_unique<std::atomic<VoxelContainer*>[]>(getAmountOfVoxelContainers());
     areContainersMade_.store(true, std::memory_order_release);
   }
   std::atomic<VoxelContainer*>& slot = made_[index];
   if (VoxelContainer* container = slot.load(std::memory_order_relaxed)) return *container;
-  VoxelContainer& container = containers_.emplace_back(*this, index, summary, state_.getPointCloudProject().getCache());
-  slot.store(&container, std::memory_order_release);
-  return container;
+  auto* container = new VoxelContainer(*this, index, summary);
+  slot.store(container, std::memory_order_release);
+  ++madeCount_;
+  return *container;
+}
+
+uint64_t VoxelTreeRunTime::dropVoxelContainer(VoxelContainer& container) {
+  const std::scoped_lock lock(makingMutex_);
+  if (container.isKept() || container.getRequestedLevel() != VoxelContainer::NoLevel) return 0;
+  // Whoever has it locked still uses it; no one else can find it while the scan makes and drops none.
+  if (!container.getMutex().try_lock()) return 0;
+  container.getMutex().unlock();
+  const uint64_t bytes = container.getOwnBytes() + container.getPoints().capacityBytes();
+  made_[container.getIndex()].store(nullptr, std::memory_order_relaxed);
+  delete &container;
+  // A long flight passes many scans, and keeps no slots for those that it has left.
+  if (--madeCount_ == 0) {
+    made_.reset();
+    areContainersMade_ = false;
+  }
+  return bytes;
+}
+
+void VoxelTreeRunTime::dropContainers() {
+  const std::scoped_lock lock(makingMutex_);
+  for (int index = 0; made_ && index < getAmountOfVoxelContainers(); ++index) delete made_[index].load();
+  made_.reset();
+  madeCount_ = 0;
+  areContainersMade_ = false;
 }
 
 PointRules VoxelTreeRunTime::getRules() const {

@@ -6,7 +6,6 @@
 #include <quillora/platform/engine/selection/PointRules.h>
 
 #include <atomic>
-#include <deque>
 #include <mutex>
 #include <optional>
 
@@ -19,6 +18,9 @@ class PZEngineState;
 class VoxelTreeRunTime final : public qoSceneNode {
  public:
   explicit VoxelTreeRunTime(PZEngineState* state) : state_(*state) {}
+  VoxelTreeRunTime(const VoxelTreeRunTime&) = delete;
+  VoxelTreeRunTime& operator=(const VoxelTreeRunTime&) = delete;
+  ~VoxelTreeRunTime() override { dropContainers(); }
 
   /// Reads the header and the directory, and takes the id and the placement from them. A failure is logged.
   PZCode loadFromMedium(const std::wstring& path);
@@ -36,6 +38,7 @@ class VoxelTreeRunTime final : public qoSceneNode {
   std::wstring getNodeClassName() const override { return L"VoxelTreeRunTime"; }
 
   PZEngineState& getEngineState() const { return state_; }
+  PointCache& getCache() const;
   const ScanFile& getFile() const { return *file_; }
   const std::wstring& getFileName() const { return file_->getPath(); }
   const std::wstring& getId() const { return id_; }
@@ -54,33 +57,49 @@ class VoxelTreeRunTime final : public qoSceneNode {
 
   /// A site may hold many scans that nothing ever looks at, and a scan many containers that no view sees, so a
   /// container is made when first asked for, from the directory's summaries, which are read again unless the file has
-  /// kept them. That throws `ScanFileError` when the file can no longer be read. `index` must be in range.
+  /// kept them. That throws `ScanFileError` when the file can no longer be read. `index` must be in range. The host may
+  /// name the container from now on, so it is kept while the project is open.
   VoxelContainer& getVoxelContainer(int index);
-
-  /// The same, from a summary of this scan's directory that the caller holds, which spares reading it.
-  VoxelContainer& getVoxelContainer(int index, const ContainerSummary& summary);
 
   /// Null for an index out of range; otherwise as `getVoxelContainer`.
   VoxelContainer* getVoxelContainerAt(int index);
 
-  /// The container if it has been made, else null. It never reads. `index` must be in range.
-  VoxelContainer* findVoxelContainer(int index) const {
-    return areContainersMade() ? made_[index].load(std::memory_order_acquire) : nullptr;
+  /// For a view, from a summary of this scan's directory that the caller holds, which spares reading it. The container
+  /// stays until each hold is released; then the cache may drop it with its points.
+  VoxelContainer& holdVoxelContainer(int index, const ContainerSummary& summary);
+  static void releaseVoxelContainer(VoxelContainer& container) { container.release(); }
+
+  /// Calls `visit` with each container that has been made, while none is made or dropped.
+  template <class Visit>
+  void visitContainers(Visit&& visit) {
+    // Most scans of a site have none, and each update visits them all.
+    if (!areContainersMade()) return;
+    const std::scoped_lock lock(makingMutex_);
+    for (int index = 0; areContainersMade() && index < getAmountOfVoxelContainers(); ++index) {
+      if (VoxelContainer* container = made_[index].load(std::memory_order_relaxed)) visit(*container);
+    }
   }
+
+  /// Drops the container, with its points, unless it is kept, wanted by a view, or locked. Returns the bytes freed.
+  uint64_t dropVoxelContainer(VoxelContainer& container);
 
   /// Until then, no container holds points.
   bool areContainersMade() const { return areContainersMade_.load(std::memory_order_acquire); }
 
  private:
+  VoxelContainer& makeVoxelContainer(int index, const ContainerSummary& summary);
+  void dropContainers();
+
   PZEngineState& state_;
   std::optional<ScanFile> file_;
   std::wstring id_;
   std::mutex makingMutex_;
   std::atomic<bool> areContainersMade_ = false;
 
-  /// One for each container, null until it is made; there once any container is made.
+  /// One for each container, which it owns, null until it is made and once it is dropped; there once any container is
+  /// made.
   std::unique_ptr<std::atomic<VoxelContainer*>[]> made_;
-  std::deque<VoxelContainer> containers_;
+  int madeCount_ = 0;
 };
 
 }  // namespace Kestrava::Quillora::SDK::Engine

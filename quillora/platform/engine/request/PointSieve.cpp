@@ -3,17 +3,18 @@
 namespace Kestrava::Quillora::SDK::Engine {
 
 PointSieve::PointSieve(const PointCriteria& criteria, const VoxelTreeRunTime& scan)
-    : scan_(scan),
-      directory_(scan.getFile().getDirectory()),
-      stretch_(scan.getTransform().getRotation().largestStretch()),
-      rules_(criteria.includeHidden ? scan.getRules().showingAll() : scan.getRules()),
-      segment_(criteria.segment) {
+    : scan_(scan), stretch_(scan.getTransform().getRotation().largestStretch()), segment_(criteria.segment) {
   const PZTransform toScan = scan.getTransform().getInverse();
   spatialFilter_ = transformed(criteria.spatialFilter, toScan);
   attributeFilter_ = transformed(criteria.attributeFilter, toScan);
 
+  // A request over a large site selects few of its scans, so the scan's box decides before its directory is read and
+  // its rules are built.
   const auto ofScan = judge(scan.getBoundingBox());
-  if (ofScan == APZSpatialFilter::Outside || rules_.getCoverage() == Coverage::None) return;
+  if (ofScan == APZSpatialFilter::Outside) return;
+  rules_ = criteria.includeHidden ? scan.getRules().showingAll() : scan.getRules();
+  if (rules_.getCoverage() == Coverage::None) return;
+  directory_ = scan.getFile().getDirectory();
 
   const PZBox reach = segment_ ? boxOfSegment() : PZBox();
   for (uint32_t index = 0; index < directory_->containers.size(); ++index) {

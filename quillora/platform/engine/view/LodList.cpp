@@ -4,7 +4,16 @@ namespace Kestrava::Quillora::SDK::Engine {
 
 LodList::LodList(std::shared_ptr<const Crop> crop, std::span<const qoView* const> views, const Options& options)
     : crop_(std::move(crop)), statistics_(views.size()) {
-  for (int scanIndex = 0; scanIndex < std::ssize(*crop_); ++scanIndex) cull(scanIndex, views, options.occluders);
+  try {
+    for (int scanIndex = 0; scanIndex < std::ssize(*crop_); ++scanIndex) cull(scanIndex, views, options.occluders);
+  } catch (...) {
+    releaseAll();
+    throw;
+  }
+  for (auto records = records_.begin(); ScanContainerID & id : entries_) {
+    id.records = {records, views.size()};
+    records += static_cast<ptrdiff_t>(views.size());
+  }
   if (options.desiredPointCount > 0) fitInto(options.desiredPointCount);
 
   for (ScanContainerID& id : entries_) {
@@ -20,6 +29,10 @@ void LodList::cull(int scanIndex, std::span<const qoView* const> views, IOcclude
   const ScanCrop& scan = (*crop_)[scanIndex];
   if (!scan.showsAny()) return;
   const PZTransform& transform = scan.getTransform();
+  // A site holds many scans of which a view sees few: one that lies out of every view is passed over as a whole.
+  const PZBox bounds = scan.getScan().getBoundingBox().getTransformed(transform);
+  if (std::ranges::none_of(views, [&](const qoView* view) { return view->CalcLOD(bounds) > 0; })) return;
+
   const double stretch = transform.getRotation().largestStretch();
   const auto isOccluded = [&](const qoView& view, const PZBox& box) {
     const std::optional<CameraViewParams> camera = occluders ? view.GetCameraParameters() : std::nullopt;
@@ -44,8 +57,22 @@ void LodList::cull(int scanIndex, std::span<const qoView* const> views, IOcclude
       isSeen = isSeen || sees;
     }
     // Only a container that is seen is made, since one that is made costs what its points will need.
-    if (isSeen) entries_.push_back({scanIndex, &scan.getScan().getVoxelContainer(index, entry), &entry, records});
+    if (!isSeen) continue;
+    entries_.push_back({scanIndex, &scan.getScan().holdVoxelContainer(index, entry), &entry, {}});
+    records_.insert(records_.end(), records.begin(), records.end());
   }
+}
+
+LodList::LodList(LodList&& other) noexcept
+    : crop_(std::move(other.crop_)),
+      entries_(std::exchange(other.entries_, {})),
+      records_(std::move(other.records_)),
+      statistics_(std::move(other.statistics_)) {}
+
+LodList::~LodList() { releaseAll(); }
+
+void LodList::releaseAll() {
+  for (const ScanContainerID& id : entries_) VoxelTreeRunTime::releaseVoxelContainer(*id.container);
 }
 
 void LodList::fitInto(uint64_t desiredPointCount) {

@@ -4,6 +4,8 @@
 #include <quillora/platform/engine/view/IOccluderTarget.h>
 #include <quillora/platform/engine/view/qoView.h>
 
+#include <deque>
+
 namespace Kestrava::Quillora::SDK::Engine {
 
 /// What one view needs of one container.
@@ -24,8 +26,8 @@ struct ScanContainerID {
   /// As the cull saw it.
   const ContainerSummary* entry;
 
-  /// One for each view.
-  std::vector<ViewRecord> records;
+  /// One for each view, in the list's own array.
+  std::span<ViewRecord> records;
 
   std::pair<int, int> key() const { return {scanIndex, container->getIndex()}; }
   int getFinestLevel() const { return std::ranges::max(records, {}, &ViewRecord::level).level; }
@@ -42,9 +44,14 @@ class LodList {
 
   LodList() = default;
   LodList(std::shared_ptr<const Crop> crop, std::span<const qoView* const> views, const Options& options);
+  LodList(LodList&& other) noexcept;
+  LodList& operator=(const LodList&) = delete;
+
+  /// Releases the containers that it holds.
+  ~LodList();
 
   /// Ascending by scan, then by container.
-  const std::vector<ScanContainerID>& getEntries() const { return entries_; }
+  const std::deque<ScanContainerID>& getEntries() const { return entries_; }
   size_t getViewCount() const { return statistics_.size(); }
 
   /// The least that a view's levels must be lowered by for it to show at most `budget` points, not counting the first
@@ -63,10 +70,15 @@ class LodList {
  private:
   void cull(int scanIndex, std::span<const qoView* const> views, IOccluderTarget* occluders);
   void fitInto(uint64_t desiredPointCount);
+  void releaseAll();
   const ScanContainerID* find(const ScanContainerID& other) const;
 
   std::shared_ptr<const Crop> crop_;
-  std::vector<ScanContainerID> entries_;
+  /// A view may see millions of containers, and growing a vector of them would need twice their room at once.
+  std::deque<ScanContainerID> entries_;
+
+  /// The records of all entries, one after the other.
+  std::vector<ViewRecord> records_;
 
   /// For each view, the points that it would show with its levels lowered by 0, 1, 2 and so on.
   std::vector<std::array<uint64_t, qoView::MaxLevel + 1>> statistics_;

@@ -63,12 +63,20 @@ class Refinement::Loader {
   }
 
   /// Evicting looks at every container, so it frees an eighth more than it must, and gives up for this pass once the
-  /// views alone need all that is left.
+  /// views alone need all that is left. Past the limit that all caches share, it evicts from all.
   void makeRoom() {
-    const uint64_t limit = project_.getCache().getLimit(), target = limit - limit / 8;
-    if (!canEvict_ || project_.getCache().getBytes() <= limit) return;
-    guarded("evicting", [&] { project_.freeLRUCache(target); });
-    canEvict_ = project_.getCache().getBytes() <= target;
+    const PointCache& cache = project_.getCache();
+    const uint64_t limit = cache.getLimit(), target = limit - limit / 8;
+    const uint64_t sharedLimit = PointCache::getSharedLimit(), sharedTarget = sharedLimit - sharedLimit / 8;
+    if (!canEvict_) return;
+    if (cache.getBytes() > limit) {
+      guarded("evicting", [&] { project_.freeLRUCache(target); });
+      canEvict_ = cache.getBytes() <= target;
+    }
+    if (canEvict_ && PointCache::getSharedBytes() > sharedLimit) {
+      guarded("evicting", [&] { PointCloudProject::freeSharedCache(sharedTarget); });
+      canEvict_ = PointCache::getSharedBytes() <= sharedTarget;
+    }
   }
 
  private:
@@ -82,31 +90,37 @@ class Refinement::Loader {
 Refinement::Refinement(const LodList& list, PointCloudProject& project) : list_(list), project_(project) {
   auto next = list.getEntries().begin();
   for (VoxelTreeRunTime* scan : project.getAllScans()) {
-    // A view that saw a container has made those of its scan.
-    for (int index = 0; scan->areContainersMade() && index < scan->getAmountOfVoxelContainers(); ++index) {
-      VoxelContainer* container = scan->findVoxelContainer(index);
-      if (!container) continue;
-      const bool isSeen = next != list.getEntries().end() && next->container == container;
-      container->setRequestedLevel(isSeen ? next++->getFinestLevel() : VoxelContainer::NoLevel);
-      if (isSeen) container->touch();
-    }
+    // A view that saw a container has made it.
+    scan->visitContainers([&](VoxelContainer& container) {
+      const bool isSeen = next != list.getEntries().end() && next->container == &container;
+      container.setRequestedLevel(isSeen ? next++->getFinestLevel() : VoxelContainer::NoLevel);
+      if (isSeen) container.touch();
+    });
   }
 
-  // The last round visits every container, since an eviction that is under way may yet drop what is loaded now.
-  std::vector<uint32_t> plannedCounts;
-  for (const ScanContainerID& id : list.getEntries()) {
-    plannedCounts.push_back(id.entry->pointCount(id.container->getLoadedLevel()));
-  }
-  for (const int shortfall : Shortfalls) {
-    for (auto planned = plannedCounts.begin(); const ScanContainerID& id : list.getEntries()) {
-      const int level = levelOfRound(id, shortfall);
-      const uint32_t count = id.entry->pointCount(level), countBefore = *planned;
-      *planned++ = std::max(count, countBefore);
-      if (count <= countBefore && shortfall > 0) continue;
-      steps_.push_back({&id, level, aheadOfRound(id, level, shortfall), count > countBefore ? count : 1});
-      totalWork_ += steps_.back().work;
+  // The last round visits every container, since an eviction that is under way may yet drop what is loaded now. A
+  // view may see millions of containers, so the steps are counted before they are kept.
+  std::vector<uint32_t> plannedCounts(list.getEntries().size());
+  const auto plan = [&](const auto& take) {
+    for (auto planned = plannedCounts.begin(); const ScanContainerID& id : list.getEntries())
+      *planned++ = id.entry->pointCount(id.container->getLoadedLevel());
+    for (const int shortfall : Shortfalls) {
+      for (auto planned = plannedCounts.begin(); const ScanContainerID& id : list.getEntries()) {
+        const int level = levelOfRound(id, shortfall);
+        const uint32_t count = id.entry->pointCount(level), countBefore = *planned;
+        *planned++ = std::max(count, countBefore);
+        if (count <= countBefore && shortfall > 0) continue;
+        take(Step{&id, level, aheadOfRound(id, level, shortfall), count > countBefore ? count : 1});
+      }
     }
-  }
+  };
+  size_t stepCount = 0;
+  plan([&](const Step&) { ++stepCount; });
+  steps_.reserve(stepCount);
+  plan([&](const Step& step) {
+    steps_.push_back(step);
+    totalWork_ += step.work;
+  });
 }
 
 float Refinement::refineVoxels(std::chrono::milliseconds interval, const std::function<bool()>& shouldStop,
