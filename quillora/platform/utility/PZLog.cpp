@@ -28,36 +28,19 @@ std::filesystem::path userLogPath() {
   return state.is_absolute() ? state / "quillora/quillora.log" : std::filesystem::path();
 }
 
-std::string timeStamp() {
+/// The time and the process, so that a reader can tell apart the lines of two programs, or of two runs of one.
+std::string linePrefix() {
   const std::time_t now = std::time(nullptr);
   std::tm utc{};
   char text[32];
-  return {text, std::strftime(text, sizeof text, "%Y-%m-%dT%H:%M:%SZ ", gmtime_r(&now, &utc))};
+  std::string prefix(text, std::strftime(text, sizeof text, "%Y-%m-%dT%H:%M:%SZ ", gmtime_r(&now, &utc)));
+  return prefix.append(program_invocation_short_name).append(1, '[').append(std::to_string(getpid())).append("] ");
 }
 
-/// The length of the UTF-8 sequence at the start of `text` and its code point, or 0 when it is none.
-size_t decode(std::string_view text, char32_t& codePoint) {
-  const auto byte = [&](size_t i) { return static_cast<unsigned char>(text[i]); };
-  const unsigned char lead = byte(0);
-  if (lead < 0x80) {
-    codePoint = lead;
-    return 1;
-  }
-  const size_t length = lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC2 ? 2 : 0;
-  if (length == 0 || lead > 0xF4 || text.size() < length) return 0;
-  codePoint = lead & (0x7F >> length);
-  for (size_t i = 1; i < length; ++i) {
-    if ((byte(i) & 0xC0) != 0x80) return 0;
-    codePoint = codePoint << 6 | (byte(i) & 0x3F);
-  }
-  const char32_t smallest[] = {0, 0, 0x80, 0x800, 0x10000};
-  if (codePoint < smallest[length] || codePoint > 0x10FFFF || (codePoint >= 0xD800 && codePoint < 0xE000)) return 0;
-  return length;
-}
-
-/// Line breaks, terminal controls and the marks that reverse the direction of text, none of which a reader sees.
+/// Line breaks, terminal controls and the marks that set the direction of text, none of which a reader sees.
 bool isControl(char32_t codePoint) {
-  return codePoint < 0x20 || (codePoint >= 0x7F && codePoint < 0xA0) || codePoint == 0x2028 || codePoint == 0x2029 ||
+  return codePoint < 0x20 || (codePoint >= 0x7F && codePoint < 0xA0) || codePoint == 0x061C || codePoint == 0x200E ||
+         codePoint == 0x200F || codePoint == 0x2028 || codePoint == 0x2029 ||
          (codePoint >= 0x202A && codePoint <= 0x202E) || (codePoint >= 0x2066 && codePoint <= 0x2069);
 }
 
@@ -69,6 +52,8 @@ std::string escapeOf(char32_t codePoint, bool isByte) {
       return "\\r";
     case '\t':
       return "\\t";
+    case '\\':
+      return "\\\\";
     default:
       break;
   }
@@ -76,6 +61,25 @@ std::string escapeOf(char32_t codePoint, bool isByte) {
   const int length = isByte || codePoint < 0x80 ? std::snprintf(text, sizeof text, "\\x%02x", unsigned(codePoint))
                                                 : std::snprintf(text, sizeof text, "\\u%04x", unsigned(codePoint));
   return {text, static_cast<size_t>(length)};
+}
+
+/// Appends `text` to `escaped` as `escapeControls` writes it, up to `maxBytes`, and tells how many bytes it took.
+size_t escapeInto(std::string_view text, size_t maxBytes, std::string& escaped) {
+  escaped.reserve(std::min(text.size(), maxBytes));
+  size_t at = 0;
+  while (at < text.size()) {
+    const std::optional<char32_t> decoded = PZStringUtils::decodeFirst(text.substr(at));
+    const bool isByte = !decoded;
+    const char32_t codePoint = decoded.value_or(static_cast<unsigned char>(text[at]));
+    const size_t length = isByte ? 1 : PZStringUtils::encodedLength(codePoint);
+    const bool isEscaped = isByte || isControl(codePoint) || codePoint == '\\';
+    const std::string escape = isEscaped ? escapeOf(codePoint, isByte) : std::string();
+    const std::string_view shown = escape.empty() ? text.substr(at, length) : std::string_view(escape);
+    if (escaped.size() + shown.size() > maxBytes) break;
+    escaped += shown;
+    at += length;
+  }
+  return at;
 }
 
 /// Opens the log for appending, making its folder when it has none.
@@ -106,20 +110,8 @@ void rotate(const FileDescriptor& file, const std::filesystem::path& path, size_
 
 std::string escapeControls(std::string_view text, size_t maxBytes, bool* isCut) {
   std::string escaped;
-  escaped.reserve(std::min(text.size(), maxBytes));
-  size_t at = 0;
-  while (at < text.size()) {
-    char32_t codePoint = 0;
-    const size_t length = decode(text.substr(at), codePoint);
-    const bool isByte = length == 0;
-    if (isByte) codePoint = static_cast<unsigned char>(text[at]);
-    const std::string escape = isByte || isControl(codePoint) ? escapeOf(codePoint, isByte) : std::string();
-    const std::string_view shown = escape.empty() ? text.substr(at, length) : std::string_view(escape);
-    if (escaped.size() + shown.size() > maxBytes) break;
-    escaped += shown;
-    at += isByte ? 1 : length;
-  }
-  if (isCut) *isCut = at < text.size();
+  const size_t taken = escapeInto(text, maxBytes, escaped);
+  if (isCut) *isCut = taken < text.size();
   return escaped;
 }
 
@@ -129,14 +121,18 @@ PZLog* PZLog::getLogFile() {
   return log;
 }
 
-void PZLog::addMessage(std::wstring_view message, bool withTime) noexcept try {
+void PZLog::addMessage(std::wstring_view message, bool withTime) noexcept { write(message, withTime, {}); }
+
+void PZLog::addMessage(std::wstring_view message, std::string_view ending) noexcept { write(message, true, ending); }
+
+void PZLog::write(std::wstring_view message, bool withTime, std::string_view ending) noexcept try {
   constexpr std::string_view Cut = "...";
-  std::string line = withTime ? timeStamp() : "";
+  std::string line = withTime ? linePrefix() : "";
   bool isCut = false;
-  const size_t room = MaxLineBytes - line.size() - Cut.size() - 1;
+  const size_t room = MaxLineBytes - std::min(line.size() + Cut.size() + ending.size() + 1, MaxLineBytes);
   line += escapeControls(PZStringUtils::wstring2String(message.substr(0, MaxLineBytes)), room, &isCut);
   if (isCut || message.size() > MaxLineBytes) line += Cut;
-  line += '\n';
+  line.append(ending) += '\n';
 
   const std::scoped_lock lock(mutex_);
   FileDescriptor file = openForAppending(path_);
@@ -147,7 +143,7 @@ void PZLog::addMessage(std::wstring_view message, bool withTime) noexcept try {
     if (!file) return;
   }
   // One write with O_APPEND, so that the line lands whole after those of every other writer.
-  [[maybe_unused]] const ssize_t written = write(file.get(), line.data(), line.size());
+  [[maybe_unused]] const ssize_t written = ::write(file.get(), line.data(), line.size());
 } catch (const std::exception&) {
   // There is nowhere left to report it.
 }
@@ -164,11 +160,12 @@ void logFailure(std::string_view operation, std::string_view cause) noexcept try
 }
 
 RepeatedFailures::~RepeatedFailures() try {
-  for (const auto& [line, count] : counts_) {
-    if (count > 1) {
-      PZLog::getLogFile()->addMessage(
-          PZStringUtils::string2WString(line + " (" + std::to_string(count) + " times in all)"));
-    }
+  for (const auto& [key, kept] : kept_) {
+    if (kept.times < 2) continue;
+    const size_t containers = kept.containers.size();
+    const std::string count = " (" + (containers > 1 ? std::to_string(containers) + " containers, " : "") +
+                              std::to_string(kept.times) + " times in all)";
+    PZLog::getLogFile()->addMessage(PZStringUtils::string2WString(kept.line.empty() ? key : kept.line), count);
   }
   if (unkept_ > 0) {
     PZLog::getLogFile()->addMessage(PZStringUtils::string2WString(
@@ -178,29 +175,41 @@ RepeatedFailures::~RepeatedFailures() try {
   // There is nowhere left to report it.
 }
 
-bool RepeatedFailures::logFailure(std::string_view operation, std::string_view cause) noexcept try {
-  return addMessage(std::string(operation).append(" failed: ").append(cause));
-} catch (const std::bad_alloc&) {
-  return false;
-}
-
-bool RepeatedFailures::addMessage(const std::string& line) noexcept try {
-  {
-    const std::scoped_lock lock(mutex_);
-    if (const auto known = counts_.find(line); known != counts_.end()) {
-      ++known->second;
-      return false;
-    }
-    if (counts_.size() >= MaxKept) {
-      ++unkept_;
-      return false;
-    }
-    counts_.emplace(line, 1);
-  }
+bool RepeatedFailures::logFailure(std::string_view operation, std::string_view cause,
+                                  std::optional<uint64_t> container) noexcept try {
+  const std::string line = std::string(operation).append(" failed: ").append(cause);
+  if (!note(line, line, container)) return false;
   PZLog::getLogFile()->addMessage(PZStringUtils::string2WString(line));
   return true;
 } catch (const std::bad_alloc&) {
   return false;
+}
+
+bool RepeatedFailures::addMessage(const std::string& line, std::string_view key) noexcept try {
+  if (!note(line, key.empty() ? line : key, std::nullopt)) return false;
+  PZLog::getLogFile()->addMessage(PZStringUtils::string2WString(line));
+  return true;
+} catch (const std::bad_alloc&) {
+  return false;
+}
+
+/// Whether the line is new. The log shows no more of a line than `PZLog::MaxLineBytes`, and no more is kept.
+bool RepeatedFailures::note(const std::string& line, std::string_view key, std::optional<uint64_t> container) {
+  std::string keptKey(key.substr(0, PZLog::MaxLineBytes));
+  const std::scoped_lock lock(mutex_);
+  auto known = kept_.find(keptKey);
+  const bool isNew = known == kept_.end();
+  if (isNew) {
+    if (kept_.size() >= MaxKept) {
+      ++unkept_;
+      return false;
+    }
+    known = kept_.emplace(std::move(keptKey), Kept{}).first;
+    if (line != key) known->second.line = line.substr(0, PZLog::MaxLineBytes);
+  }
+  ++known->second.times;
+  if (container) known->second.containers.insert(*container);
+  return isNew;
 }
 
 RepeatedFailures::Scope::Scope(RepeatedFailures& failures) noexcept
@@ -209,9 +218,10 @@ RepeatedFailures::Scope::Scope(RepeatedFailures& failures) noexcept
 RepeatedFailures::Scope::~Scope() { scopedFailures = previous_; }
 
 std::string excerpt(std::string_view text) {
-  bool isCut = false;
+  std::string escaped;
+  const size_t taken = escapeInto(text, MaxQuoted, escaped);
   std::string line(1, '\'');
-  line.append(escapeControls(text, MaxQuoted, &isCut)).append(isCut ? "...'" : "'");
+  line.append(text.substr(0, taken)).append(taken < text.size() ? "...'" : "'");
   return line;
 }
 

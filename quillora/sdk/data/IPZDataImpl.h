@@ -57,8 +57,6 @@ struct IPZData::Impl {
   PZBox extents;
   PZTransform toGlobalFromWorld;
 
-  /// Held by queries, on whichever thread, while they bring the scans' boxes into line with their own.
-  std::mutex boundsLock;
   UseFakeDataInCreateQuery fakeData;
   IOccluderTargetFactory* occluderFactory = nullptr;
   void* occluderDevice = nullptr;
@@ -69,6 +67,8 @@ struct IPZData::Impl {
   bool traversalRefused = false;
   /// Whether the log has been told that this traversal was given a precision that is not a number.
   bool traversalNotedNaN = false;
+  /// Whether the log has been told that a portion was asked for while no traversal had begun.
+  bool traversalNotedUnbegun = false;
 };
 
 }  // namespace Kestrava::Quillora::SDK::Interface
