@@ -49,7 +49,9 @@ struct IPZData::Impl {
   std::vector<PZViewStateInfo> viewStates;
   std::vector<bool> isViewStateHandedOut;
 
-  /// Asking for a record may fill it, and a host may ask from two threads at once.
+  /// Asking for a record may fill it, although the getter is `const`. The data is used from one thread at a time, as
+  /// its queries share none of this; the lock only keeps a host that reads it from two threads anyway from being
+  /// handed a record half filled.
   std::mutex viewStateLock;
 
   /// The states that the records are of, as the last update found them.

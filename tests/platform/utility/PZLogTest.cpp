@@ -185,7 +185,7 @@ TEST(Log, CountsTheContainersOfACauseInOneLine) {
 
 TEST(Log, KeepsNoMoreOfALongCauseThanTheLogShowsAndEndsItWithItsCount) {
   {
-    const size_t before = residentBytes();
+    [[maybe_unused]] const size_t before = residentBytes();
     RepeatedFailures failures;
     for (int i = 0; i < 256; ++i) {
       const std::string cause = std::to_string(i) + std::string(1 << 20, '.');

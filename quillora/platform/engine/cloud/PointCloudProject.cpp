@@ -124,7 +124,7 @@ uint64_t PointCloudProject::freeLRUCache(uint64_t bytes) {
 
   std::vector<std::pair<uint64_t, VoxelContainer*>> unneeded;
   for (const auto& scan : scans_) {
-    for (int index = 0; scan->areContainersMade() && index < scan->getAmountOfVoxelContainers(); ++index) {
+    for (int index = 0; scan->isAnyContainerMade() && index < scan->getAmountOfVoxelContainers(); ++index) {
       VoxelContainer* container = scan->findVoxelContainer(index);
       if (container && container->getLoadedLevel() > container->getRequestedLevel())
         unneeded.emplace_back(container->getLastUse(), container);

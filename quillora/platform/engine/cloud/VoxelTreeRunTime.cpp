@@ -8,7 +8,7 @@ namespace Kestrava::Quillora::SDK::Engine {
 PZCode VoxelTreeRunTime::loadFromMedium(const std::wstring& path) {
   containers_.clear();
   made_.reset();
-  areContainersMade_ = false;
+  isAnyContainerMade_ = false;
   try {
     // The file is opened again for every read, and the process may change its working folder in between.
     file_.emplace(Filesystem::anchored(path));
@@ -36,9 +36,9 @@ VoxelContainer& VoxelTreeRunTime::getVoxelContainer(int index) {
 VoxelContainer& VoxelTreeRunTime::getVoxelContainer(int index, const ContainerSummary& summary) {
   if (VoxelContainer* container = findVoxelContainer(index)) return *container;
   const std::scoped_lock lock(makingMutex_);
-  if (!areContainersMade_.load(std::memory_order_relaxed)) {
+  if (!isAnyContainerMade_.load(std::memory_order_relaxed)) {
     made_ = std::make_unique<std::atomic<VoxelContainer*>[]>(getAmountOfVoxelContainers());
-    areContainersMade_.store(true, std::memory_order_release);
+    isAnyContainerMade_.store(true, std::memory_order_release);
   }
   std::atomic<VoxelContainer*>& slot = made_[index];
   if (VoxelContainer* container = slot.load(std::memory_order_relaxed)) return *container;

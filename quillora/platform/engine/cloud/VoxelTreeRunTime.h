@@ -65,18 +65,18 @@ class VoxelTreeRunTime final : public qoSceneNode {
 
   /// The container if it has been made, else null. It never reads. `index` must be in range.
   VoxelContainer* findVoxelContainer(int index) const {
-    return areContainersMade() ? made_[index].load(std::memory_order_acquire) : nullptr;
+    return isAnyContainerMade() ? made_[index].load(std::memory_order_acquire) : nullptr;
   }
 
   /// Until then, no container holds points.
-  bool areContainersMade() const { return areContainersMade_.load(std::memory_order_acquire); }
+  bool isAnyContainerMade() const { return isAnyContainerMade_.load(std::memory_order_acquire); }
 
  private:
   PZEngineState& state_;
   std::optional<ScanFile> file_;
   std::wstring id_;
   std::mutex makingMutex_;
-  std::atomic<bool> areContainersMade_ = false;
+  std::atomic<bool> isAnyContainerMade_ = false;
 
   /// One for each container, null until it is made; there once any container is made.
   std::unique_ptr<std::atomic<VoxelContainer*>[]> made_;

@@ -85,7 +85,7 @@ Refinement::Refinement(const LodList& list, PointCloudProject& project) : list_(
   auto next = list.getEntries().begin();
   for (VoxelTreeRunTime* scan : project.getAllScans()) {
     // A view that saw a container has made those of its scan.
-    for (int index = 0; scan->areContainersMade() && index < scan->getAmountOfVoxelContainers(); ++index) {
+    for (int index = 0; scan->isAnyContainerMade() && index < scan->getAmountOfVoxelContainers(); ++index) {
       VoxelContainer* container = scan->findVoxelContainer(index);
       if (!container) continue;
       const bool isSeen = next != list.getEntries().end() && next->container == container;
