@@ -63,7 +63,7 @@ TEST_F(Boundary, AFailedReadAnywhereGivesACodeOrFalse) {
     const size_t logged = readLog().size();
     // A finer round of refining makes up for a coarser one that failed.
     const bool isNoticed =
-        useEverything() < AllSteps || readLog().find("refining container ", logged) != std::string::npos;
+        useEverything() < AllSteps || readLog().find("refining a container failed", logged) != std::string::npos;
     EXPECT_TRUE(isNoticed) << "read " << host.failingRead;
   }
 }

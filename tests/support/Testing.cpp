@@ -4,6 +4,7 @@
 #include <quillora/platform/utility/PZStringUtils.h>
 
 #include <fcntl.h>
+#include <malloc.h>
 #include <sys/stat.h>
 
 #include <cstdlib>
@@ -55,6 +56,20 @@ void makeOld(const std::wstring& path) {
 
 std::string readLog() { return readFile(PZStringUtils::string2WString(PZLog::getLogFile()->getPath().native())); }
 
+namespace {
+
+/// Gives each test a log of its own, as if it ran alone: the log of the tests before it is gone when it starts.
+class FreshLog final : public testing::EmptyTestEventListener {
+  void OnTestStart(const testing::TestInfo&) override {
+    const std::filesystem::path log = PZLog::getLogFile()->getPath();
+    std::error_code ignored;
+    std::filesystem::remove(log, ignored);
+    std::filesystem::remove(log.string() + ".1", ignored);
+  }
+};
+
+}  // namespace
+
 }  // namespace Kestrava::Tests
 
 int main(int argc, char** argv) {
@@ -64,5 +79,11 @@ int main(int argc, char** argv) {
   // Keeps the library's log out of the user's home.
   const TempFolder state;
   setenv("XDG_STATE_HOME", nativePath(state.path()).c_str(), 1);
+  testing::UnitTest::GetInstance()->listeners().Append(new FreshLog);
+
+  // The C library raises its threshold for mapping a block of its own each time it frees a large one, after which
+  // large blocks come from the heap and stay in the process when freed. A test that measures memory then depends on
+  // the tests before it, unless the threshold stays where it starts.
+  mallopt(M_MMAP_THRESHOLD, 128 << 10);
   return RUN_ALL_TESTS();
 }

@@ -285,8 +285,12 @@ FileEditor::FileEditor(const std::wstring& path) {
     return;
   }
   FileDescriptor file(open(target.c_str(), O_RDWR | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC));
+  if (!file) error_ = errno;
   while (file && flock(file.get(), LOCK_EX) != 0) {
-    if (errno != EINTR) return;
+    if (errno != EINTR) {
+      error_ = errno;
+      return;
+    }
   }
   file_ = std::move(file);
 }
@@ -297,12 +301,19 @@ bool FileEditor::hasReaders() const {
 }
 
 void FileEditor::write(uint64_t offset, const void* source, size_t count) {
-  failed_ = failed_ || !file_.writeAt(offset, source, count);
+  // A write that stops short of its count without an error leaves `errno` as it was, so it is cleared first.
+  errno = 0;
+  if (error_ == 0 && !file_.writeAt(offset, source, count)) error_ = errno != 0 ? errno : EIO;
 }
 
-void FileEditor::truncate(uint64_t size) { failed_ |= ftruncate(file_.get(), static_cast<off_t>(size)) != 0; }
+void FileEditor::truncate(uint64_t size) {
+  if (ftruncate(file_.get(), static_cast<off_t>(size)) != 0 && error_ == 0) error_ = errno;
+}
 
-bool FileEditor::sync() { return !failed_ && fdatasync(file_.get()) == 0; }
+bool FileEditor::sync() {
+  if (error_ == 0 && fdatasync(file_.get()) != 0) error_ = errno;
+  return error_ == 0;
+}
 
 bool FileReplacer::isDraft(std::string_view name) {
   if (!name.starts_with(DraftPrefix)) return false;

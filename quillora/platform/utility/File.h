@@ -83,6 +83,9 @@ class FileEditor {
   explicit FileEditor(const std::wstring& path);
 
   bool isOpen() const { return bool(file_); }
+  /// The `errno` of the first failure to open, write or sync; 0 while there is none, and for a file that is read
+  /// through the host's protocol.
+  int error() const { return error_; }
   uint64_t size() const { return file_.size(); }
   bool read(uint64_t offset, void* target, size_t count) const { return file_.readAt(offset, target, count); }
 
@@ -98,7 +101,7 @@ class FileEditor {
 
  private:
   FileDescriptor file_;
-  bool failed_ = false;
+  int error_ = 0;
 };
 
 /// Writes a file beside its destination and publishes it by rename, so that a kill or a failure leaves the old file or

@@ -31,13 +31,15 @@ bool guarded(std::string_view operation, Work&& work) noexcept {
 }
 
 /// The same, but a failure that `failures` has logged before is only counted. `nameOperation` gives the operation's
-/// name, and is called only on failure, so that work done often pays nothing for the name.
+/// name, and is called only on failure, so that work done often pays nothing for the name. Work on one of many
+/// containers gives its `container`, as `RepeatedFailures::logFailure` takes it.
 template <class Work, class NameOperation>
-bool guarded(RepeatedFailures& failures, NameOperation&& nameOperation, Work&& work) noexcept {
+bool guarded(RepeatedFailures& failures, NameOperation&& nameOperation, Work&& work,
+             std::optional<uint64_t> container = std::nullopt) noexcept {
   static_assert(std::is_void_v<std::invoke_result_t<Work>>, "say what a failure answers");
   const auto log = [&](const char* cause) noexcept {
     try {
-      failures.logFailure(nameOperation(), cause);
+      failures.logFailure(nameOperation(), cause, container);
     } catch (const std::bad_alloc&) {
       // There is nowhere left to report it.
     }

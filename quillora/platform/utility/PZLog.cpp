@@ -29,11 +29,13 @@ std::filesystem::path userLogPath() {
   return state.is_absolute() ? state / "quillora/quillora.log" : std::filesystem::path();
 }
 
-std::string timeStamp() {
+/// The time and the process, so that a reader can tell apart the lines of two programs, or of two runs of one.
+std::string linePrefix() {
   const std::time_t now = std::time(nullptr);
   std::tm utc{};
   char text[32];
-  return {text, std::strftime(text, sizeof text, "%Y-%m-%dT%H:%M:%SZ ", gmtime_r(&now, &utc))};
+  std::string prefix(text, std::strftime(text, sizeof text, "%Y-%m-%dT%H:%M:%SZ ", gmtime_r(&now, &utc)));
+  return prefix.append(program_invocation_short_name).append(1, '[').append(std::to_string(getpid())).append("] ");
 }
 
 /// Opens the log for appending, making its folder when it has none.
@@ -68,14 +70,18 @@ PZLog* PZLog::getLogFile() {
   return log;
 }
 
-void PZLog::addMessage(std::wstring_view message, bool withTime) noexcept try {
+void PZLog::addMessage(std::wstring_view message, bool withTime) noexcept { write(message, withTime, {}); }
+
+void PZLog::addMessage(std::wstring_view message, std::string_view ending) noexcept { write(message, true, ending); }
+
+void PZLog::write(std::wstring_view message, bool withTime, std::string_view ending) noexcept try {
   constexpr std::string_view Cut = "...";
-  std::string line = withTime ? timeStamp() : "";
+  std::string line = withTime ? linePrefix() : "";
   bool isCut = false;
-  const size_t room = MaxLineBytes - line.size() - Cut.size() - 1;
+  const size_t room = MaxLineBytes - std::min(line.size() + Cut.size() + ending.size() + 1, MaxLineBytes);
   line += escapeControls(PZStringUtils::wstring2String(message.substr(0, MaxLineBytes)), room, &isCut);
   if (isCut || message.size() > MaxLineBytes) line += Cut;
-  line += '\n';
+  line.append(ending) += '\n';
 
   const std::scoped_lock lock(mutex_);
   FileDescriptor file = openForAppending(path_);
@@ -86,7 +92,7 @@ void PZLog::addMessage(std::wstring_view message, bool withTime) noexcept try {
     if (!file) return;
   }
   // One write with O_APPEND, so that the line lands whole after those of every other writer.
-  [[maybe_unused]] const ssize_t written = write(file.get(), line.data(), line.size());
+  [[maybe_unused]] const ssize_t written = ::write(file.get(), line.data(), line.size());
 } catch (const std::exception&) {
   // There is nowhere left to report it.
 }
@@ -113,11 +119,12 @@ void logLine(const std::string& line) noexcept try {
 }
 
 RepeatedFailures::~RepeatedFailures() try {
-  for (const auto& [line, count] : counts_) {
-    if (count > 1) {
-      PZLog::getLogFile()->addMessage(
-          PZStringUtils::string2WString(line + " (" + std::to_string(count) + " times in all)"));
-    }
+  for (const auto& [key, kept] : kept_) {
+    if (kept.times < 2) continue;
+    const size_t containers = kept.containers.size();
+    const std::string count = " (" + (containers > 1 ? std::to_string(containers) + " containers, " : "") +
+                              std::to_string(kept.times) + " times in all)";
+    PZLog::getLogFile()->addMessage(PZStringUtils::string2WString(kept.line.empty() ? key : kept.line), count);
   }
   if (unkept_ > 0) {
     PZLog::getLogFile()->addMessage(PZStringUtils::string2WString(
@@ -127,29 +134,41 @@ RepeatedFailures::~RepeatedFailures() try {
   // There is nowhere left to report it.
 }
 
-bool RepeatedFailures::logFailure(std::string_view operation, std::string_view cause) noexcept try {
-  return addMessage(std::string(operation).append(" failed: ").append(cause));
-} catch (const std::bad_alloc&) {
-  return false;
-}
-
-bool RepeatedFailures::addMessage(const std::string& line) noexcept try {
-  {
-    const std::scoped_lock lock(mutex_);
-    if (const auto known = counts_.find(line); known != counts_.end()) {
-      ++known->second;
-      return false;
-    }
-    if (counts_.size() >= MaxKept) {
-      ++unkept_;
-      return false;
-    }
-    counts_.emplace(line, 1);
-  }
+bool RepeatedFailures::logFailure(std::string_view operation, std::string_view cause,
+                                  std::optional<uint64_t> container) noexcept try {
+  const std::string line = std::string(operation).append(" failed: ").append(cause);
+  if (!note(line, line, container)) return false;
   PZLog::getLogFile()->addMessage(PZStringUtils::string2WString(line));
   return true;
 } catch (const std::bad_alloc&) {
   return false;
+}
+
+bool RepeatedFailures::addMessage(const std::string& line, std::string_view key) noexcept try {
+  if (!note(line, key.empty() ? line : key, std::nullopt)) return false;
+  PZLog::getLogFile()->addMessage(PZStringUtils::string2WString(line));
+  return true;
+} catch (const std::bad_alloc&) {
+  return false;
+}
+
+/// Whether the line is new. The log shows no more of a line than `PZLog::MaxLineBytes`, and no more is kept.
+bool RepeatedFailures::note(const std::string& line, std::string_view key, std::optional<uint64_t> container) {
+  std::string keptKey(key.substr(0, PZLog::MaxLineBytes));
+  const std::scoped_lock lock(mutex_);
+  auto known = kept_.find(keptKey);
+  const bool isNew = known == kept_.end();
+  if (isNew) {
+    if (kept_.size() >= MaxKept) {
+      ++unkept_;
+      return false;
+    }
+    known = kept_.emplace(std::move(keptKey), Kept{}).first;
+    if (line != key) known->second.line = line.substr(0, PZLog::MaxLineBytes);
+  }
+  ++known->second.times;
+  if (container) known->second.containers.insert(*container);
+  return isNew;
 }
 
 RepeatedFailures::Scope::Scope(RepeatedFailures& failures) noexcept
@@ -158,9 +177,10 @@ RepeatedFailures::Scope::Scope(RepeatedFailures& failures) noexcept
 RepeatedFailures::Scope::~Scope() { scopedFailures = previous_; }
 
 std::string excerpt(std::string_view text) {
-  bool isCut = false;
+  std::string escaped;
+  const size_t taken = escapeInto(text, MaxQuoted, escaped);
   std::string line(1, '\'');
-  line.append(escapeControls(text, MaxQuoted, &isCut)).append(isCut ? "...'" : "'");
+  line.append(text.substr(0, taken)).append(taken < text.size() ? "...'" : "'");
   return line;
 }
 

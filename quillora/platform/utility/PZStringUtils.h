@@ -3,6 +3,7 @@
 #include <quillora/platform/utility/Utf8.h>
 
 #include <algorithm>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -11,6 +12,12 @@
 namespace Kestrava::Brimvale::Utility::PZStringUtils {
 
 void replaceAll(std::string& text, std::string_view search, std::string_view replacement);
+
+/// The character that starts `text`, which is not empty, unless its UTF-8 is cut short, overlong or out of range.
+std::optional<char32_t> decodeFirst(std::string_view text);
+
+/// How many bytes of UTF-8 `c` takes.
+size_t encodedLength(char32_t c);
 
 /// Lowers the ASCII letters only.
 std::wstring toLower(std::wstring text);

@@ -1,6 +1,4 @@
-#include <quillora/platform/utility/Utf8.h>
-
-#include <optional>
+#include <quillora/platform/utility/PZStringUtils.h>
 
 namespace Kestrava::Brimvale::Utility::PZStringUtils {
 namespace {
@@ -10,9 +8,17 @@ constexpr char32_t Replacement = 0xFFFD;
 
 bool isScalarValue(char32_t c) { return c <= 0x10FFFF && (c < 0xD800 || c > 0xDFFF); }
 
+void encode(char32_t c, std::string& text) {
+  static constexpr unsigned char leads[] = {0x00, 0xC0, 0xE0, 0xF0};
+  size_t following = encodedLength(c) - 1;
+  text += static_cast<char>(leads[following] | c >> 6 * following);
+  while (following-- > 0) text += static_cast<char>(0x80 | (c >> 6 * following & 0x3F));
+}
+
+}  // namespace
+
 size_t encodedLength(char32_t c) { return c < 0x80 ? 1 : c < 0x800 ? 2 : c < 0x10000 ? 3 : 4; }
 
-/// The character that starts `text`, unless its bytes are cut short, overlong or out of range.
 std::optional<char32_t> decodeFirst(std::string_view text) {
   const auto lead = static_cast<unsigned char>(text[0]);
   if (lead < 0x80) return lead;
@@ -27,15 +33,6 @@ std::optional<char32_t> decodeFirst(std::string_view text) {
   if (!isScalarValue(c) || encodedLength(c) != length) return std::nullopt;
   return c;
 }
-
-void encode(char32_t c, std::string& text) {
-  static constexpr unsigned char leads[] = {0x00, 0xC0, 0xE0, 0xF0};
-  size_t following = encodedLength(c) - 1;
-  text += static_cast<char>(leads[following] | c >> 6 * following);
-  while (following-- > 0) text += static_cast<char>(0x80 | (c >> 6 * following & 0x3F));
-}
-
-}  // namespace
 
 std::wstring string2WString(std::string_view text) {
   std::wstring wide;

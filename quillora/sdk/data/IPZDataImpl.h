@@ -74,7 +74,9 @@ struct IPZData::Impl {
   std::unique_ptr<Rosters> rosters;
   bool notedRefusedRecord = false;
 
-  /// Asking for a record may fill it, and a host may ask from two threads at once.
+  /// Asking for a record may fill it, although the getter is `const`. The data is used from one thread at a time, as
+  /// its queries share none of this; the lock only keeps a host that reads it from two threads anyway from being
+  /// handed a record half filled.
   std::mutex viewStateLock;
 
   /// The states that the records are of, as the list held them at this revision of the manager.
@@ -84,8 +86,6 @@ struct IPZData::Impl {
   PZBox extents;
   PZTransform toGlobalFromWorld;
 
-  /// Held by queries, on whichever thread, while they bring the scans' boxes into line with their own.
-  std::mutex boundsLock;
   UseFakeDataInCreateQuery fakeData;
   IOccluderTargetFactory* occluderFactory = nullptr;
   void* occluderDevice = nullptr;
@@ -96,6 +96,8 @@ struct IPZData::Impl {
   bool traversalRefused = false;
   /// Whether the log has been told that this traversal was given a precision that is not a number.
   bool traversalNotedNaN = false;
+  /// Whether the log has been told that a portion was asked for while no traversal had begun.
+  bool traversalNotedUnbegun = false;
 };
 
 }  // namespace Kestrava::Quillora::SDK::Interface

@@ -71,8 +71,10 @@ bool IPZData::beginPointDataTraversal(const wchar_t** scanNames, int nameCount, 
                                       unsigned int attributes) {
   impl_->traversal.reset();
   impl_->traversalNotedNaN = false;
+  impl_->traversalNotedUnbegun = false;
   impl_->traversalRefused = !PointRequest{impl_->cloud(), impl_->path, scanNames, nameCount, spatialFilter}.run(
-      [&](const PointCriteria& criteria) { impl_->traversal.emplace(criteria, toScanFlags(attributes)); });
+      [&](const PointCriteria& criteria) { impl_->traversal.emplace(criteria, toScanFlags(attributes)); },
+      "beginning a traversal");
   return !impl_->traversalRefused;
 }
 
@@ -92,6 +94,11 @@ bool IPZData::getPointDataTraversal(IPZPointDataBuffer*& buffer, unsigned int ma
   if (std::isnan(precisionInMillimetres) && !std::exchange(impl_->traversalNotedNaN, true)) {
     PointRequest{impl_->cloud(), impl_->path, nullptr, 0}.noteNotANumber({.precision = precisionInMillimetres});
   }
+  // Without a traversal the answer is true and holds no point, which the host may not expect.
+  if (!impl_->traversal && !std::exchange(impl_->traversalNotedUnbegun, true)) {
+    PZLog::getLogFile()->addMessage(
+        PZStringUtils::string2WString(operation + " gives no point: no traversal has begun since the last one ended"));
+  }
   return guarded(operation, [&] {
     if (!data || !impl_->traversal) data = std::make_unique<GenericPointCloudData>();
     if (impl_->traversal) impl_->traversal->next(maxPoints, toMetres(precisionInMillimetres), *data);
@@ -107,6 +114,7 @@ bool IPZData::endPointDataTraversal(IPZPointDataBuffer*& buffer) {
 
 bool IPZData::endPointDataTraversal() {
   impl_->traversal.reset();
+  impl_->traversalNotedUnbegun = false;
   return getScanCount() > 0 && !impl_->traversalRefused;
 }
 

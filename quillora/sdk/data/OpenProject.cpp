@@ -87,7 +87,8 @@ void logOutcome(const std::wstring& path, PZCode code, const std::string& cause,
     log.logFailure("opening " + file, cause);
     return;
   }
-  log.addMessage("opened " + file + ", but " + cause);
+  // A query opens the project again, with or without the data's resolver, and may find less: one line tells of both.
+  log.addMessage("opened " + file + ", but " + cause, "opened " + file);
 } catch (const std::bad_alloc&) {
   // There is nowhere left to report it.
 }

@@ -1,3 +1,4 @@
+#include <quillora/platform/engine/PZEngineState.h>
 #include <quillora/platform/engine/cloud/VoxelTreeRunTime.h>
 #include <quillora/platform/utility/Guard.h>
 #include <quillora/sdk/points/PZScan.h>
@@ -14,8 +15,14 @@ int PZScan::GetRegionIndex() const {
 
 int PZScan::GetVoxelCount() const { return scan_ ? scan_->getAmountOfVoxelContainers() : 0; }
 PZVoxel PZScan::GetVoxel(int index) const {
-  return PZVoxel(scan_ ? guarded("PZScan::GetVoxel", nullptr, [&] { return scan_->getVoxelContainerAt(index); })
-                       : nullptr);
+  VoxelContainer* container = nullptr;
+  // A host may ask for each voxel of a scan whose file has gone: the cause is told once while the project is open.
+  if (scan_) {
+    guarded(
+        scan_->getEngineState().getPointCloudProject().getRepeatedFailures(), [] { return "PZScan::GetVoxel"; },
+        [&] { container = scan_->getVoxelContainerAt(index); });
+  }
+  return PZVoxel(container);
 }
 
 }  // namespace Kestrava::Quillora::SDK::Interface

@@ -29,11 +29,11 @@ struct PointRequest {
   std::optional<int> segment;
 
   /// Calls `work` with the request in the engine's terms. False when it names no scan or when that throws; the log
-  /// then says why, in one line.
+  /// then says why, in one line, under `operation` and the file.
   template <class Work>
-  bool run(Work work) const {
-    return guarded("a point request", false, [&] {
-      return guarded("a point request on " + PZStringUtils::wstring2String(file), false, [&] {
+  bool run(Work work, std::string_view operation = "a point request") const {
+    return guarded(operation, false, [&] {
+      return guarded(std::string(operation).append(" on ").append(PZStringUtils::wstring2String(file)), false, [&] {
         if (!cloud) throw std::runtime_error("it is not open, and the line of its opening says why");
         const AttributeFilterConverter converter(attributeFilter);
         const PointCriteria criteria{selectScansByName(*cloud, scanNames, nameCount), spatialFilter,

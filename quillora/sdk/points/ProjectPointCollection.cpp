@@ -129,16 +129,18 @@ std::unique_ptr<ContainerVisit> ProjectPointCollection::beginVisit(const Place& 
     std::optional<ScanReader> reader;
     // A damaged container is met again at each restart, and is logged once.
     if (guarded("loading a container", [&] { reader.emplace(container.getScan().getFile()); })) {
-      const auto name = [&] { return "loading container " + std::to_string(place.container); };
-      guarded(project_.getRepeatedFailures(), name, [&] { container.loadLevel(MaxLevelCount, *reader); });
+      const auto name = [] { return "loading a container"; };
+      guarded(
+          project_.getRepeatedFailures(), name, [&] { container.loadLevel(MaxLevelCount, *reader); }, place.container);
     } else {
       unopened_.insert(&container.getScan());
     }
   }
   auto visit = std::make_unique<ContainerVisit>(scope_, container, fraction_);
   if (const auto marks = marks_.find(place); marks != marks_.end() && !visit->restoreMarks(marks->second)) {
-    loseEdits(PZStringUtils::wstring2String(container.getScan().getFileName()) +
-              ": someone else has removed points from their container since they were marked, so mark them again");
+    loseEdits(place,
+              PZStringUtils::wstring2String(container.getScan().getFileName()) +
+                  ": someone else has removed points from their container since they were marked, so mark them again");
     marks_.erase(marks);
   }
   return visit;
@@ -162,9 +164,9 @@ void ProjectPointCollection::write(const Place& place, const ContainerEdit& edit
     writeBack(file, place.container, edit);
     isWritten = true;
   } catch (const std::exception& error) {
-    loseEdits(error.what());
+    loseEdits(place, error.what());
   } catch (...) {
-    loseEdits("unknown exception");
+    loseEdits(place, "unknown exception");
   }
   const auto reload = [&] { container.loadLevel(VoxelContainer::NoLevel, ScanReader(file)); };
   if (isWritten) {
@@ -179,10 +181,10 @@ void ProjectPointCollection::write(const Place& place, const ContainerEdit& edit
   }
 }
 
-void ProjectPointCollection::loseEdits(std::string_view cause) noexcept {
+void ProjectPointCollection::loseEdits(const Place& place, std::string_view cause) noexcept {
   hasLostEdits_ = true;
-  if (lostContainers_++ > 0) return;
   try {
+    if (!lostPlaces_.insert(place).second || lostPlaces_.size() > 1) return;
     firstLoss_ = cause;
   } catch (const std::bad_alloc&) {
     firstLoss_.clear();
@@ -190,7 +192,7 @@ void ProjectPointCollection::loseEdits(std::string_view cause) noexcept {
 }
 
 void ProjectPointCollection::logLostEdits(const char* operation) noexcept try {
-  const int lost = std::exchange(lostContainers_, 0);
+  const size_t lost = std::exchange(lostPlaces_, {}).size();
   if (lost == 0) return;
   logFailure(operation + PZStringUtils::wstring2String(file_),
              "the edits of " + std::to_string(lost) + (lost == 1 ? " container were" : " containers were") +

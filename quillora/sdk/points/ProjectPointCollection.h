@@ -49,8 +49,8 @@ class ProjectPointCollection final : public IPZPointCollection {
   /// Writes the changes to the current container. Its marks are kept for later, unless they are to be applied too.
   void leave(bool applyMarks = false);
   void write(const Place& place, const ContainerEdit& edit);
-  /// Counts a container whose edits are lost, for one line at the next commit.
-  void loseEdits(std::string_view cause) noexcept;
+  /// Counts a container whose edits are lost, once however many of its writes fail, for one line at the next commit.
+  void loseEdits(const Place& place, std::string_view cause) noexcept;
   /// The line for the edits lost since the last one, if any, under `operation` and the file's name.
   void logLostEdits(const char* operation) noexcept;
 
@@ -65,7 +65,7 @@ class ProjectPointCollection final : public IPZPointCollection {
   std::unique_ptr<ContainerVisit> visit_;
   std::map<Place, std::vector<bool>> marks_;
   bool hasLostEdits_ = false;
-  int lostContainers_ = 0;
+  std::set<Place> lostPlaces_;
   std::string firstLoss_;
   /// Scans whose files did not open, which are not asked again until the host resets.
   std::set<const VoxelTreeRunTime*> unopened_;

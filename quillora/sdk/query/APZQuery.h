@@ -44,7 +44,7 @@ class QUILLORA_API APZQuery : public APZRefObject {
   virtual int GetScanCount() const = 0;
   virtual PZScanInfo* GetScanInfo(int index) const = 0;
 
-  /// Around all scans as this query places them. The `IPZData`'s scan boxes and extents are brought into line.
+  /// Around all scans as this query places them. The `IPZData`'s scan boxes and extents keep the data's placement.
   virtual PZBox GetBounds() = 0;
 
   /// Around the containers that have points to show.

@@ -2,8 +2,10 @@
 #include <quillora/sdk/query/APZWorkerThread.h>
 #include <quillora/sdk/query/SharedFlag.h>
 
+#include <algorithm>
 #include <condition_variable>
 #include <thread>
+#include <vector>
 
 namespace Kestrava::Quillora::SDK::Interface {
 
@@ -22,8 +24,11 @@ struct APZWorkerThread::State {
 
   bool isWorker() const { return running && thread.get_id() == std::this_thread::get_id(); }
 
-  void waitUntilIdle(std::unique_lock<std::mutex>& lock) {
-    if (!isWorker()) becameIdle.wait(lock, [&] { return !running; });
+  void waitUntilIdle(std::unique_lock<std::mutex>& lock, bool forExpectedStarts = false) {
+    const auto isStartExpected = [&] {
+      return std::ranges::any_of(expectedStarters, [](std::thread::id id) { return id != std::this_thread::get_id(); });
+    };
+    if (!isWorker()) becameIdle.wait(lock, [&] { return !running && !(forExpectedStarts && isStartExpected()); });
   }
 
   std::mutex mutex;
@@ -35,6 +40,9 @@ struct APZWorkerThread::State {
 
   /// How many threads wait in `Stop`. The worker cannot undo their request by starting itself.
   int stoppers = 0;
+
+  /// The threads that have said they will start the worker and have not yet done so.
+  std::vector<std::thread::id> expectedStarters;
 };
 
 APZWorkerThread::APZWorkerThread() : state_(std::make_shared<State>()) {}
@@ -47,6 +55,12 @@ APZWorkerThread::~APZWorkerThread() {
 
 bool APZWorkerThread::Start() {
   const std::scoped_lock lock(state_->mutex);
+  if (const auto expected = std::ranges::find(state_->expectedStarters, std::this_thread::get_id());
+      expected != state_->expectedStarters.end()) {
+    state_->expectedStarters.erase(expected);
+    // A thread that waits for this start finds the worker running, or else nothing more to wait for.
+    state_->becameIdle.notify_all();
+  }
   if (state_->stoppers == 0 || !state_->isWorker()) writeFlag(state_->stopRequested, false);
   if (state_->running) {
     state_->startPending = true;
@@ -67,9 +81,14 @@ void APZWorkerThread::Stop(bool wait) {
   --state_->stoppers;
 }
 
+void APZWorkerThread::ExpectStart() {
+  const std::scoped_lock lock(state_->mutex);
+  state_->expectedStarters.push_back(std::this_thread::get_id());
+}
+
 void APZWorkerThread::Join() {
   std::unique_lock lock(state_->mutex);
-  state_->waitUntilIdle(lock);
+  state_->waitUntilIdle(lock, true);
 }
 
 bool APZWorkerThread::IsRunning() const {

@@ -23,7 +23,10 @@ class QUILLORA_API APZWorkerThread {
   virtual void Stop(bool wait);
   virtual void Task() = 0;
 
-  /// Waits until the worker is idle. On the worker itself it returns at once.
+  /// Tells that this thread is about to call `Start`, so that a `Join` on another thread waits for that start too.
+  void ExpectStart();
+
+  /// Waits until the worker is idle and no other thread is about to start it. On the worker itself it returns at once.
   void Join();
   bool IsRunning() const;
   bool isCurrentThread() const;

@@ -67,18 +67,8 @@ PZScanInfo* PZWorldQuery::GetScanInfo(int index) const {
 
 PZBox PZWorldQuery::GetBounds() {
   if (!state_) return {};
-  const std::scoped_lock lock(engineLock_, data_->impl_->boundsLock);
-  bool hasMoved = false;
-  for (int index = 0; index < cloud().getScanCount(); ++index) {
-    // Writing only what differs lets a host read the records while queries are made on other threads.
-    const VoxelTreeRunTime& scan = *cloud().getScanAt(index);
-    // Another resolver may have found other scans; a record's id is cut to its array, hence the prefix.
-    PZScanInfo* info = GetScanInfo(index);
-    if (!info || !scan.getId().starts_with(info->id) || info->boundingBox == scan.getTransformedBounds()) continue;
-    info->boundingBox = scan.getTransformedBounds();
-    hasMoved = true;
-  }
-  if (hasMoved) data_->updateExtents();
+  // The data's records keep the data's own placement, so that a host may read them while a query moves.
+  const std::scoped_lock lock(engineLock_);
   return cloud().getBoundingBox();
 }
 

@@ -84,6 +84,8 @@ void PZWorldQuery::Update(bool now, int pointCount, PZBuffer<bool>* changedViews
     std::unique_lock lock(engineLock_);
     const bool culls = cullNeeded_;
     if (culls) cull(pointCount, changedViews);
+    // The worker starts without the lock, and a thread that finds the cull done must still wait for that start.
+    if (culls) thread_.ExpectStart();
     lock.unlock();
     if (culls) thread_.Start();
     if (wait) thread_.Join();

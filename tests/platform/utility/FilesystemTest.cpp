@@ -516,7 +516,7 @@ TEST(Log, StaysBoundedAndNeverFails) {
   for (int i = 0; i < 600; ++i) log.addMessage(std::wstring(4000, L'x'));
   log.addMessage(L"last");
   EXPECT_LE(Filesystem::fileSize(folder / L"new/log"), PZLog::MaxBytes);
-  EXPECT_THAT(readFile(folder / L"new/log"), EndsWith("Z last\n"));
+  EXPECT_THAT(readFile(folder / L"new/log"), EndsWith("] last\n"));
 
   PZLog(nativePath(folder / L"new/log/below a file")).addMessage(L"lost");
 }

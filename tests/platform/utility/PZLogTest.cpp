@@ -1,6 +1,7 @@
 #include <quillora/platform/utility/PZLog.h>
 #include <quillora/platform/utility/PZStringUtils.h>
 
+#include "tests/support/Processes.h"
 #include "tests/support/Testing.h"
 
 #include <sys/wait.h>
@@ -12,6 +13,7 @@
 namespace Kestrava::Tests {
 namespace {
 
+using Brimvale::Utility::escapeControls;
 using Brimvale::Utility::excerpt;
 using Brimvale::Utility::PZLog;
 using Brimvale::Utility::RepeatedFailures;
@@ -42,7 +44,9 @@ TEST(Log, WritesEachMessageAsOneLineThatNoTextCanForge) {
       {L"null\0byte"s, "null\\x00byte"},
       {L"delete\x7f next\x85 csi\x9b", "delete\\x7f next\\u0085 csi\\u009b"},
       {L"separator\u2028paragraph\u2029 reversed\u202e", "separator\\u2028paragraph\\u2029 reversed\\u202e"},
-      {L"Straße X:\\scans\\north.pzs \U0001F600", "Straße X:\\scans\\north.pzs \U0001F600"},
+      {L"Straße X:\\scans\\north.pzs \U0001F600", "Straße X:\\\\scans\\\\north.pzs \U0001F600"},
+      {L"a line feed\n and the text \\n", "a line feed\\n and the text \\\\n"},
+      {L"marks \u200e\u200f\u061c", "marks \\u200e\\u200f\\u061c"},
       {L"trailing\n", "trailing\\n"},
   };
   for (const auto& [message, shown] : cases) {
@@ -74,8 +78,9 @@ TEST(Log, QuotesTextCutAfterFortyBytesOfItsEscapes) {
       {repeated("x", 39).append("é"), inQuotes(repeated("x", 39).append("..."))},
       {repeated("\x1b", 20), inQuotes(repeated("\\x1b", 10).append("..."))},
   };
-  for (const auto& [text, shown] : cases) EXPECT_EQ(excerpt(text), shown) << text;
-  EXPECT_EQ(excerpt(std::wstring_view(L"entry\n2026 forged")), "'entry\\n2026 forged'");
+  // As the log shows it, which escapes the excerpt once.
+  for (const auto& [text, shown] : cases) EXPECT_EQ(escapeControls(excerpt(text)), shown) << text;
+  EXPECT_EQ(escapeControls(excerpt(std::wstring_view(L"entry\n2026 forged"))), "'entry\\n2026 forged'");
 }
 
 TEST(Log, KeepsTheLastFullFileAndEveryLineOfWritersInSeveralProcesses) {
@@ -130,12 +135,72 @@ TEST(Log, WritesARepeatedFailureOnceAndItsCountAtTheEnd) {
     EXPECT_TRUE(failures.logFailure("refining", "container 5 is damaged"));
   }
   std::vector<std::string> lines = linesOf(readLog().substr(start));
-  for (std::string& line : lines) line = line.substr(line.find(' ') + 1);
+  for (std::string& line : lines) line = line.substr(line.find("] ") + 2);
   EXPECT_THAT(lines,
               UnorderedElementsAre("refining failed: container 3 is damaged", "refining failed: container 4 is damaged",
                                    "refining failed: container 5 is damaged",
                                    "refining failed: container 3 is damaged (300 times in all)",
                                    "refining failed: container 4 is damaged (300 times in all)"));
+}
+
+TEST(Log, NamesTheProcessOfEachLine) {
+  const TempFolder folder;
+  PZLog log(nativePath(folder / L"log"));
+  log.addMessage(L"parent");
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    log.addMessage(L"child");
+    _exit(0);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  const std::vector<std::string> lines = linesOf(readFile(folder / L"log"));
+  ASSERT_EQ(lines.size(), 2u);
+  const std::string stamp = "[0-9]{4}-[0-9]{2}-[0-9]{2}T[0-9]{2}:[0-9]{2}:[0-9]{2}Z quillora-tests";
+  EXPECT_THAT(lines[0], MatchesRegex(stamp + "\\[" + std::to_string(getpid()) + "\\] parent"));
+  EXPECT_THAT(lines[1], MatchesRegex(stamp + "\\[" + std::to_string(child) + "\\] child"));
+}
+
+TEST(Log, CountsTheContainersOfACauseInOneLine) {
+  const size_t start = readLog().size();
+  {
+    RepeatedFailures failures;
+    for (int round = 0; round < 50; ++round) {
+      for (uint64_t container = 0; container < 15; ++container) {
+        EXPECT_EQ(failures.logFailure("refining a container", "/a.pzs: its points are damaged", container),
+                  round == 0 && container == 0);
+      }
+    }
+    failures.logFailure("refining a container", "/b.pzs: its points are damaged", 7);
+  }
+  std::vector<std::string> lines = linesOf(readLog().substr(start));
+  for (std::string& line : lines) line = line.substr(line.find("] ") + 2);
+  EXPECT_THAT(lines,
+              UnorderedElementsAre(
+                  "refining a container failed: /a.pzs: its points are damaged",
+                  "refining a container failed: /b.pzs: its points are damaged",
+                  "refining a container failed: /a.pzs: its points are damaged (15 containers, 750 times in all)"));
+}
+
+TEST(Log, KeepsNoMoreOfALongCauseThanTheLogShowsAndEndsItWithItsCount) {
+  {
+    [[maybe_unused]] const size_t before = residentBytes();
+    RepeatedFailures failures;
+    for (int i = 0; i < 256; ++i) {
+      const std::string cause = std::to_string(i) + std::string(1 << 20, '.');
+      failures.logFailure("reading", cause);
+      failures.logFailure("reading", cause);
+    }
+#if !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__)
+    EXPECT_LE(std::max(residentBytes(), before) - before, size_t{16} << 20) << "each cause is a MiB";
+#endif
+  }
+  // The lines fill more than a log, which has been moved aside meanwhile.
+  const std::vector<std::string> lines = linesOf(readLog());
+  ASSERT_FALSE(lines.empty());
+  for (const std::string& line : lines) ASSERT_LE(line.size() + 1, PZLog::MaxLineBytes);
+  EXPECT_THAT(lines.back(), EndsWith("... (2 times in all)"));
 }
 
 TEST(Log, CountsTheFailuresPastThoseItRemembers) {

@@ -169,7 +169,7 @@ TEST_F(FailureLog, EveryOpenButASoundOneTellsWhatToFixInOneLine) {
       {"a project's missing scans",
        project(L"missing.pzp", scanXml("a", "a.pzs") + scanXml("g", "good.pzs") + scanXml("b", "X:\\b.pzs")),
        Ok,
-       {"lacks 2 scan files", "a.pzs", "X:\\b.pzs"}},
+       {"lacks 2 scan files", "a.pzs", "X:\\\\b.pzs"}},
       {"a project's older scan",
        project(L"withold.pzp", scanXml("o", "older.pzs")),
        OkOlderScanFormat,
@@ -487,11 +487,15 @@ TEST_F(FailureLog, AScanThatIsNotWrittenNamesItsFileAndWhy) {
 }
 
 TEST_F(FailureLog, ACauseThatRecursIsWrittenOnceAndCountedWhenItsQueryEnds) {
-  const std::wstring scan = Cloud::random(3000, {{0, 0, 0}, {2, 2, 2}}).write(folder / L"damaged.pzs");
-  ContainerEntry entry;
-  forgeScan(scan, [&](auto&, auto& directory) { entry = directory.at(0); });
+  // Three containers in a row, each with a damaged point.
+  const std::wstring scan = Cloud::random(3000, {{0, 0, 0}, {12.2, 2, 2}}).write(folder / L"damaged.pzs");
+  std::vector<ContainerEntry> entries;
+  forgeScan(scan, [&](auto&, auto& directory) { entries.assign(directory.begin(), directory.end()); });
+  ASSERT_EQ(entries.size(), 3u);
   std::string bytes = readFile(scan);
-  bytes[entry.offset + (entry.pointCount() - 1) * sizeof(PZPointTerrestrial)] ^= 0x08;
+  for (const ContainerEntry& entry : entries) {
+    bytes[entry.offset + (entry.pointCount() - 1) * sizeof(PZPointTerrestrial)] ^= 0x08;
+  }
   writeFile(scan, bytes);
 
   const Data data = new IPZData(scan.c_str());
@@ -506,17 +510,57 @@ TEST_F(FailureLog, ACauseThatRecursIsWrittenOnceAndCountedWhenItsQueryEnds) {
       query->Update(true, -1, nullptr, true);
       query->ReplaceView(&everything, &everything);
     }
-    expectOneLine(log, scan, {"refining container 0 failed", "its points are damaged"});
+    expectOneLine(log, scan, {"refining a container failed", "its points are damaged"});
   }
   const std::vector<std::string> lines = all.get();
   ASSERT_EQ(lines.size(), 2u) << PrintToString(lines);
   EXPECT_THAT(lines[1], HasSubstr(lines[0].substr(lines[0].find(" refining"))));
-  // Each cull tries the container in every round that wants its points.
-  const size_t open = lines[1].rfind(" (");
-  ASSERT_NE(open, std::string::npos);
+  // Each cull tries each container in every round that wants its points.
+  const std::string containers = " (3 containers, ";
+  const size_t open = lines[1].rfind(containers);
+  ASSERT_NE(open, std::string::npos) << lines[1];
   EXPECT_EQ(lines[1].substr(lines[1].find(" times in all)", open)), " times in all)");
-  const int tries = std::stoi(lines[1].substr(open + 2));
-  EXPECT_TRUE(tries >= 100 && tries % 100 == 0) << tries;
+  const int tries = std::stoi(lines[1].substr(open + containers.size()));
+  EXPECT_TRUE(tries >= 300 && tries % 300 == 0) << tries;
+}
+
+TEST_F(FailureLog, AVoxelOfAScanWhoseFileWentIsToldOfOnce) {
+  const std::wstring scan = Cloud::random(3000, {{0, 0, 0}, {12.2, 2, 2}}).write(folder / L"gone.pzs");
+  const NewLogLines log;
+  {
+    const Data data = new IPZData(scan.c_str());
+    std::filesystem::remove(nativePath(scan));
+    const PZScan handle = data->getScan(0);
+    ASSERT_EQ(handle.GetVoxelCount(), 3);
+    for (int round = 0; round < 2; ++round) {
+      for (int index = 0; index < handle.GetVoxelCount(); ++index) EXPECT_EQ(handle.GetVoxel(index), PZVoxel());
+    }
+    expectOneLine(log, scan, {"PZScan::GetVoxel failed", "does not exist"});
+  }
+  const std::vector<std::string> lines = log.get();
+  ASSERT_EQ(lines.size(), 2u) << PrintToString(lines);
+  EXPECT_THAT(lines[1], EndsWith(" (6 times in all)"));
+}
+
+TEST_F(FailureLog, ATraversalSaysWhatItCouldNotDo) {
+  const std::wstring scan = writeScan(L"scan.pzs");
+  const Data data = new IPZData(scan.c_str());
+  IPZPointDataBuffer* buffer = nullptr;
+  unsigned delivered = 99;
+
+  const NewLogLines unbegun;
+  for (int portion = 0; portion < 3; ++portion) {
+    EXPECT_TRUE(data->getPointDataTraversal(buffer, 10, delivered, 0)) << "as before, with no point";
+    EXPECT_EQ(delivered, 0u);
+  }
+  expectOneLine(unbegun, scan, {"a portion of a traversal", "gives no point: no traversal has begun"});
+
+  const wchar_t* nobody[] = {L"nobody"};
+  const NewLogLines refused;
+  EXPECT_FALSE(data->beginPointDataTraversal(nobody, 1, nullptr, 0));
+  expectOneLine(refused, scan, {"beginning a traversal on ", "'nobody'"});
+  data->endPointDataTraversal(buffer);
+  EXPECT_EQ(buffer, nullptr);
 }
 
 TEST_F(FailureLog, AResolverThatNamesAWrongFileIsToldAndOpeningAgainRepeatsNoLine) {
@@ -559,8 +603,9 @@ TEST_F(FailureLog, AResolverThatNamesAWrongFileIsToldAndOpeningAgainRepeatsNoLin
         EXPECT_THAT(opened[0], HasSubstr("its header is damaged"));
       }
 
-      // Each query opens the project again, with the resolver.
+      // Each query opens the project again, with the resolver or without it.
       for (int i = 0; i < 3; ++i) EXPECT_TRUE(Query(data->createQuery(true, &resolver)));
+      EXPECT_TRUE(Query(data->createQuery()));
       EXPECT_EQ(log.get(), opened);
     }
     const std::vector<std::string> lines = log.get();
@@ -640,7 +685,26 @@ TEST_F(FailureLog, ACommitSaysWhyItAnswersFalseAndNothingWhenItRemovedEveryPoint
   std::filesystem::remove(nativePath(scan));
   const NewLogLines unwritten;
   EXPECT_FALSE(points->Commit());
-  expectOneLine(unwritten, scan, {"the edits of 1 container were not written", "cannot be opened for writing"});
+  expectOneLine(
+      unwritten, scan,
+      {"the edits of 1 container were not written", "cannot be opened for writing: No such file or directory"});
+
+  // A container whose changes and removals both fail to be written counts once.
+  writeFile(scan, readFile(folder / L"again.pzs"));
+  const Data fourth = new IPZData(scan.c_str());
+  const auto both = std::unique_ptr<IPZPointCollection>(
+      PZAutoPtr<APZQuery>(fourth->createQuery())->CreatePointCollection(nullptr, 1));
+  ASSERT_TRUE(both->MoveNext());
+  both->GetCurrentPoint()->SetColor({1, 2, 3, 4});
+  ASSERT_TRUE(both->MoveNext());
+  both->GetCurrentPoint()->SetFiltered(true);
+  std::optional<MemoryFiles> protocol;
+  protocol.emplace().files[scan] = readFile(scan);
+  while (both->MoveNext()) continue;
+  const NewLogLines bothUnwritten;
+  EXPECT_FALSE(both->Commit());
+  expectOneLine(bothUnwritten, scan, {"the edits of 1 container were not written", "host's file protocol"});
+  protocol.reset();
 
   // Marks are applied at the commit, each container's in turn, and every one of them fails for the same cause.
   writeFile(scan, readFile(folder / L"again.pzs"));

@@ -277,6 +277,34 @@ TEST_F(PointCollection, ReusesSpaceButNotFromUnderAReader) {
   expectStored();
 }
 
+TEST_F(PointCollection, AReaderFollowsTwoWriteBacksOfTheContainerThatItReads) {
+  // The first write-back leaves the new entry in the header, and the second moves it into the directory, where it
+  // matches nothing that the reader knows. Another reader of the same file may have seen the newest state first.
+  for (const bool isSeenFirstElsewhere : {false, true}) {
+    openRow();
+    const ScanFile file(path);
+    const ScanReader early(file);
+    const Collection points = collect(*data);
+    ASSERT_TRUE(points->Reset());
+    for (int round = 0; round < 2; ++round) {
+      brighten(*points);
+      ASSERT_TRUE(points->Commit());
+    }
+    std::optional<ScanReader> later;
+    if (isSeenFirstElsewhere) later.emplace(file);
+
+    PointArray records, expected;
+    ContainerEntry entry;
+    ASSERT_NO_THROW(entry = early.getEntry(0)) << isSeenFirstElsewhere;
+    EXPECT_NO_THROW(early.readLevels(entry, -1, entry.lastLevel(), records)) << isSeenFirstElsewhere;
+    const ScanReader fresh(file);
+    const ContainerEntry newest = fresh.getEntry(0);
+    fresh.readLevels(newest, -1, newest.lastLevel(), expected);
+    EXPECT_EQ(entry.offset, newest.offset);
+    EXPECT_TRUE(std::ranges::equal(records.bytes(), expected.bytes())) << isSeenFirstElsewhere;
+  }
+}
+
 TEST_F(PointCollection, CommitReportsAnEarlierFailedWriteAndTheFileStaysSound) {
   openRow();
   const std::string before = readFile(path);

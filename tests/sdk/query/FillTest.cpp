@@ -438,7 +438,8 @@ TEST(QueryPlacement, FollowsTheTargetSystemAndTheGlobalTransform) {
   query->SetGeoReference(PZVector3d(32'700'000, 5'400'000, 0).data());
   query->SetToGlobalFromWorld(PZTransform::fromTranslation({10, 0, 0}));
   EXPECT_THAT(point(), isNear({11, 2, 3}, 1e-3));
-  EXPECT_THAT(data->extents().getMin(), isNear({11, 2, 3}, 1e-3));
+  EXPECT_THAT(query->GetBounds().getMin(), isNear({11, 2, 3}, 1e-3));
+  EXPECT_THAT(data->extents().getMin(), isNear({700'001, 5'400'002, 3}, 1e-3)) << "the data keeps its own placement";
   query->EnableGlobalTransformation(false);
   EXPECT_THAT(point(), isNear({1, 2, 3}, 1e-3));
 }

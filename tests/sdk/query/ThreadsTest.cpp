@@ -221,6 +221,70 @@ TEST_F(Queries, TheLoggerHearsOnlyWhileCountingIsOn) {
   query = nullptr;
 }
 
+TEST_F(Queries, UpdatesThatWaitOnTwoThreadsBothReturnWithTheirViewsLoaded) {
+  // The thread that culls is told of the start before the worker runs, and holds it back for a while, or until the
+  // other thread has returned: a wait that ends only with the worker cannot return meanwhile.
+  struct Logger : IPZEventLogger {
+    void OnLoadingStarted(APZQuery*) override {}
+    void OnLoadingCompleted(APZQuery*) override {}
+    void OnThreadStarted(APZQuery*) override { hasReturned.try_acquire_for(std::chrono::milliseconds(20)); }
+    void OnThreadStopped(APZQuery*) override {}
+    std::counting_semaphore<> hasReturned{0};
+  };
+  for (const bool cloned : {false, true}) {
+    int incomplete = 0, shortFills = 0;
+    for (int round = 0; round < 40; ++round) {
+      Logger logger;
+      const Query first = data->createQuery();
+      const Query second = cloned ? cloneOf(*first) : first;
+      first->SetEventLogger(&logger);
+      first->EnablePerfCount();
+      std::latch added(2);
+      std::atomic<int> incompleteHere = 0, shortHere = 0;
+      const auto host = [&](APZQuery& query, int* id) {
+        PZUniformView view(31, id);
+        query.AddView(&view);
+        added.arrive_and_wait();
+        query.Update(true, -1, nullptr, true);
+        logger.hasReturned.release();
+        if (!query.IsViewComplete(&view)) ++incompleteHere;
+        if (Fill(query, &view).shown.size() != 3000u) ++shortHere;
+        query.RemoveView(&view);
+      };
+      { const std::jthread one(host, std::ref(*first), &a), two(host, std::ref(*second), &b); }
+      first->SetEventLogger(nullptr);
+      incomplete += incompleteHere;
+      shortFills += shortHere;
+    }
+    EXPECT_EQ(incomplete, 0) << (cloned ? "a query and its clone" : "one query");
+    EXPECT_EQ(shortFills, 0) << (cloned ? "a query and its clone" : "one query");
+  }
+}
+
+TEST_F(Queries, AQuerysPlacementLeavesTheRecordsOfItsDataAlone) {
+  const PZBox box = data->getScanInfo(0)->boundingBox, extents = data->extents();
+  std::latch started(2);
+  std::atomic<bool> done = false;
+  int changes = 0;
+  std::jthread reader([&] {
+    started.arrive_and_wait();
+    while (!done) {
+      if (data->getScanInfo(0)->boundingBox != box || data->extents() != extents) ++changes;
+    }
+  });
+  started.arrive_and_wait();
+  for (int round = 0; round < 2000; ++round) {
+    const double offset[] = {double(round % 7), 0, 0};
+    query->SetGeoReference(offset);
+    EXPECT_THAT(query->GetBounds().getMin(), isNear(box.getMin() - PZVector3d(offset[0], 0, 0), 1e-6));
+  }
+  done = true;
+  reader.join();
+  EXPECT_EQ(changes, 0);
+  EXPECT_EQ(data->getScanInfo(0)->boundingBox, box);
+  EXPECT_EQ(query->GetScanInfo(0)->boundingBox, box) << "a query hands out the records of its data";
+}
+
 TEST_F(Queries, ManyThreadsAtOnceAllEndComplete) {
   query->SetUpdateInterval(0);
   query->SetLRUCacheSize(1000);

@@ -29,7 +29,7 @@ PointCache& VoxelTreeRunTime::getCache() const { return state_.getPointCloudProj
 
 VoxelContainer& VoxelTreeRunTime::getVoxelContainer(int index) {
   std::unique_lock lock(makingMutex_);
-  VoxelContainer* container = areContainersMade() ? made_[index].load(std::memory_order_relaxed) : nullptr;
+  VoxelContainer* container = isAnyContainerMade() ? made_[index].load(std::memory_order_relaxed) : nullptr;
   if (!container) {
     lock.unlock();
     const std::shared_ptr<const ScanDirectory> directory = file_->getDirectory();
@@ -48,9 +48,9 @@ VoxelContainer& VoxelTreeRunTime::holdVoxelContainer(int index, const ContainerS
 }
 
 VoxelContainer& VoxelTreeRunTime::makeVoxelContainer(int index, const ContainerSummary& summary) {
-  if (!areContainersMade_.load(std::memory_order_relaxed)) {
+  if (!isAnyContainerMade_.load(std::memory_order_relaxed)) {
     made_ = std::make_unique<std::atomic<VoxelContainer*>[]>(getAmountOfVoxelContainers());
-    areContainersMade_.store(true, std::memory_order_release);
+    isAnyContainerMade_.store(true, std::memory_order_release);
   }
   std::atomic<VoxelContainer*>& slot = made_[index];
   if (VoxelContainer* container = slot.load(std::memory_order_relaxed)) return *container;
@@ -72,7 +72,7 @@ uint64_t VoxelTreeRunTime::dropVoxelContainer(VoxelContainer& container) {
   // A long flight passes many scans, and keeps no slots for those that it has left.
   if (--madeCount_ == 0) {
     made_.reset();
-    areContainersMade_ = false;
+    isAnyContainerMade_ = false;
   }
   return bytes;
 }
@@ -82,7 +82,7 @@ void VoxelTreeRunTime::dropContainers() {
   for (int index = 0; made_ && index < getAmountOfVoxelContainers(); ++index) delete made_[index].load();
   made_.reset();
   madeCount_ = 0;
-  areContainersMade_ = false;
+  isAnyContainerMade_ = false;
 }
 
 PointRules VoxelTreeRunTime::getRules() const {

@@ -73,9 +73,9 @@ class VoxelTreeRunTime final : public qoSceneNode {
   template <class Visit>
   void visitContainers(Visit&& visit) {
     // Most scans of a site have none, and each update visits them all.
-    if (!areContainersMade()) return;
+    if (!isAnyContainerMade()) return;
     const std::scoped_lock lock(makingMutex_);
-    for (int index = 0; areContainersMade() && index < getAmountOfVoxelContainers(); ++index) {
+    for (int index = 0; isAnyContainerMade() && index < getAmountOfVoxelContainers(); ++index) {
       if (VoxelContainer* container = made_[index].load(std::memory_order_relaxed)) visit(*container);
     }
   }
@@ -84,7 +84,7 @@ class VoxelTreeRunTime final : public qoSceneNode {
   uint64_t dropVoxelContainer(VoxelContainer& container);
 
   /// Until then, no container holds points.
-  bool areContainersMade() const { return areContainersMade_.load(std::memory_order_acquire); }
+  bool isAnyContainerMade() const { return isAnyContainerMade_.load(std::memory_order_acquire); }
 
  private:
   VoxelContainer& makeVoxelContainer(int index, const ContainerSummary& summary);
@@ -94,7 +94,7 @@ class VoxelTreeRunTime final : public qoSceneNode {
   std::optional<ScanFile> file_;
   std::wstring id_;
   std::mutex makingMutex_;
-  std::atomic<bool> areContainersMade_ = false;
+  std::atomic<bool> isAnyContainerMade_ = false;
 
   /// One for each container, which it owns, null until it is made and once it is dropped; there once any container is
   /// made.

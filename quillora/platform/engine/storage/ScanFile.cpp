@@ -107,7 +107,8 @@ std::vector<ContainerEntry> readEntriesAt(const FileReader& file, const std::wst
 
 }  // namespace
 
-ScanDirectory::ScanDirectory(const ScanState& state, std::span<const ContainerEntry> entries) : state(state) {
+ScanDirectory::ScanDirectory(const ScanState& state, std::span<const ContainerEntry> entries, uint64_t fileSize)
+    : state(state), fileSize(fileSize) {
   size_t endCount = 0;
   for (const ContainerEntry& entry : entries) endCount += entry.levelCount;
   levelEnds.reserve(endCount);
@@ -191,7 +192,12 @@ std::shared_ptr<const ScanDirectory> ScanFile::refresh(FileReader& file, bool ke
     readOrThrow(file, path_, 0, std::as_writable_bytes(std::span(&state, 1)));
     if (state.checksum != state.computeChecksum()) continue;
     if (state.descriptionChecksum != descriptionChecksum_) throw ScanFileError(path_, "another scan has replaced it");
-    if (auto known = knownDirectory(); known && known->state == state) return known;
+    // Another reader may have seen this state first, in a file that had grown since this one opened it. Opened again,
+    // a file that is still shorter has been cut short, as reading it will tell.
+    if (auto known = knownDirectory(); known && known->state == state) {
+      if (known->fileSize <= file.size() || attempt > 0) return known;
+      continue;
+    }
 
     const std::vector<ContainerEntry> entries =
         readEntriesAt(file, path_, description_, state, 0, description_.containerCount);
@@ -201,7 +207,7 @@ std::shared_ptr<const ScanDirectory> ScanFile::refresh(FileReader& file, bool ke
     for (const ContainerEntry& entry : entries) {
       finest = std::min(finest, std::max(entry.cellEdge(entry.lastLevel()), Millimetre));
     }
-    auto directory = keep ? std::make_shared<const ScanDirectory>(state, entries) : nullptr;
+    auto directory = keep ? std::make_shared<const ScanDirectory>(state, entries, file.size()) : nullptr;
     const std::scoped_lock lock(mutex_);
     state_ = state;
     finestCellEdge_ = finest;

@@ -25,12 +25,14 @@ class ScanFileError : public std::runtime_error {
 /// The containers of a scan file in one generation, as they are kept: by their summaries, whose level ends lie side by
 /// side. A later generation has the same cubes and never more points, so an old directory still gives upper bounds.
 struct ScanDirectory {
-  /// Of the entries as read, with the pending one in its place.
-  ScanDirectory(const ScanState& state, std::span<const ContainerEntry> entries);
+  /// Of the entries as read, with the pending one in its place, from a file of `fileSize` bytes.
+  ScanDirectory(const ScanState& state, std::span<const ContainerEntry> entries, uint64_t fileSize);
   ScanDirectory(const ScanDirectory&) = delete;
   ScanDirectory& operator=(const ScanDirectory&) = delete;
 
   ScanState state;
+  /// What the entries were checked against. A reader that opened the file when it was shorter must open it again.
+  uint64_t fileSize;
   std::vector<uint32_t> levelEnds;
   std::vector<ContainerSummary> containers;
 };

@@ -1,6 +1,9 @@
 #include <quillora/platform/engine/storage/ContainerContent.h>
 #include <quillora/platform/engine/storage/Morton.h>
 #include <quillora/platform/engine/storage/WriteBack.h>
+#include <quillora/platform/utility/Filesystem.h>
+
+#include <system_error>
 
 namespace Kestrava::Quillora::SDK::Engine {
 namespace {
@@ -77,9 +80,7 @@ class ContainerWriter {
  public:
   ContainerWriter(const ScanFile& scanFile, uint32_t container)
       : scanFile_(scanFile), description_(scanFile.getDescription()), container_(container), file_(scanFile.getPath()) {
-    require(file_.isOpen(),
-            "it cannot be opened for writing: it may be gone or read-only, or be read through the "
-            "host's file protocol, which cannot write");
+    require(file_.isOpen(), "it cannot be opened for writing");
     const ScanReader reader(scanFile);
     state_ = reader.getDirectory().state;
     entries_ = reader.readEntries();
@@ -109,7 +110,7 @@ class ContainerWriter {
   /// Writes only where the current state does not look.
   void writeContent() {
     // A killed writer's last state may not be on the disk yet, and the one before it still uses the free space.
-    require(file_.sync(), "it cannot be written: the disk may be full");
+    require(file_.sync(), "it cannot be written");
 
     // A reader may be working from an older generation, whose containers lie in what is free space now.
     const uint64_t oldSize = file_.size();
@@ -125,7 +126,7 @@ class ContainerWriter {
     }
     const bool isWritten = file_.sync();
     if (!isWritten) file_.truncate(oldSize);
-    require(isWritten, "it cannot be written: the disk may be full");
+    require(isWritten, "it cannot be written");
   }
 
   void publish(ScanState state) {
@@ -136,11 +137,17 @@ class ContainerWriter {
     state.directoryChecksum = checksumOf(entries_);
     state.checksum = state.computeChecksum();
     file_.write(0, &state, sizeof state);
-    require(file_.sync(), "it cannot be written: the disk may be full");
+    require(file_.sync(), "it cannot be written");
   }
 
+  /// The complaint ends in the cause that the system gave, if any.
   void require(bool condition, const char* complaint) const {
-    if (!condition) throw ScanFileError(scanFile_.getPath(), complaint);
+    if (condition) return;
+    const std::string cause = file_.error() != 0 ? std::generic_category().message(file_.error())
+                              : Filesystem::protocolFor(scanFile_.getPath())
+                                  ? "it is read through the host's file protocol, which cannot write"
+                                  : "";
+    throw ScanFileError(scanFile_.getPath(), cause.empty() ? complaint : std::string(complaint) + ": " + cause);
   }
 
   const ScanFile& scanFile_;

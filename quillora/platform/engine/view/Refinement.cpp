@@ -41,8 +41,10 @@ class Refinement::Loader {
     }
     if (open_ != &container.getScan() && !open(container.getScan())) return false;
     makeRoom();
-    const auto name = [&] { return "refining container " + std::to_string(container.getIndex()); };
-    return guarded(project_.getRepeatedFailures(), name, [&] { container.loadLevel(level, *reader_, aheadLevel); });
+    const auto name = [] { return "refining a container"; };
+    return guarded(
+        project_.getRepeatedFailures(), name, [&] { container.loadLevel(level, *reader_, aheadLevel); },
+        container.getIndex());
   }
 
   /// A file that does not open is logged once, and then passed over by this pass; later ones only count it.
