@@ -1,3 +1,4 @@
+#include <quillora/platform/utility/Escapes.h>
 #include <quillora/platform/utility/PZLog.h>
 #include <quillora/platform/utility/PZStringUtils.h>
 
