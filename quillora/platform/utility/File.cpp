@@ -404,8 +404,15 @@ void FileReplacer::fail(std::string cause) {
 }
 
 void FileReplacer::write(uint64_t offset, const void* source, size_t count) {
+  constexpr uint64_t Step = 8 << 20;
   if (failure_.empty() && !file_.writeAt(offset, source, count)) {
     fail("it cannot be written: " + std::generic_category().message(errno ? errno : EIO));
+  }
+  // Only a start: the writing back goes on while the rest is made, and `publish` still waits for all of it.
+  if (offset + count >= sentToDisk_ + Step) {
+    sync_file_range(file_.get(), static_cast<off_t>(sentToDisk_), static_cast<off_t>(offset + count - sentToDisk_),
+                    SYNC_FILE_RANGE_WRITE);
+    sentToDisk_ = offset + count;
   }
 }
 

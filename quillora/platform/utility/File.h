@@ -137,7 +137,8 @@ class FileReplacer {
   FileReplacer& operator=(const FileReplacer&) = delete;
   ~FileReplacer();
 
-  /// A failure is remembered and reported by `publish`.
+  /// A failure is remembered and reported by `publish`. What is written from the start up is sent on to the disk
+  /// while the rest is written, so that `publish` waits for less.
   void write(uint64_t offset, const void* source, size_t count);
 
   bool publish();
@@ -162,6 +163,7 @@ class FileReplacer {
   /// What a new file takes from the folder's default access list; empty where there is none.
   std::string accessList_;
   std::string failure_;
+  uint64_t sentToDisk_ = 0;
 };
 
 }  // namespace Kestrava::Brimvale::Utility
