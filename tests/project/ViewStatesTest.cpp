@@ -211,11 +211,12 @@ TEST_F(ViewStates, AStatusOfAnOpenProjectCostsAFewBytes) {
   const auto keptBy = [&](const std::string& view) {
     std::string views;
     for (int i = 0; i < ViewCount; ++i) views += view;
-    const size_t before = residentBytes();
+    // The heap that the project holds: what the process keeps resident also depends on what earlier tests left.
+    const size_t before = heapBytes();
     const Data data = open(scans, tag("ViewStates", views));
     EXPECT_EQ(data->getViewStateCount(), ViewCount);
     EXPECT_EQ(data->getViewStateInfo(ViewCount - 1)->scanStatus[ScanCount - 1].status, (ScanCount - 1) % 2 == 1);
-    return std::max(residentBytes(), before) - before;
+    return std::max(heapBytes(), before) - before;
   };
   const size_t bare = keptBy(tag("ViewState", "")), full = keptBy(tag("ViewState", tag("ScanLocations", statuses)));
   const size_t statusBytes = std::max(full, bare) - bare;

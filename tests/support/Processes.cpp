@@ -64,6 +64,11 @@ size_t residentBytes() {
   return statusLine("VmRSS:");
 }
 
+size_t heapBytes() {
+  const struct mallinfo2 heap = mallinfo2();
+  return heap.uordblks + heap.hblkhd;
+}
+
 size_t peakGrowthOf(const std::function<void()>& work) {
   std::ofstream("/proc/self/clear_refs") << "5";
   const size_t before = statusLine("VmRSS:");

@@ -33,6 +33,9 @@ size_t peakGrowthOf(const std::function<void()>& work);
 /// This process's resident size once the heap has given back what it can.
 size_t residentBytes();
 
+/// The bytes that this process's heap has handed out and not yet taken back.
+size_t heapBytes();
+
 /// A child process that runs `work` until it calls the function that it is given, and waits there until `release`.
 class HeldProcess {
  public:
