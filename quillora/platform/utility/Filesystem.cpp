@@ -1,6 +1,7 @@
 #include <quillora/platform/utility/File.h>
 #include <quillora/platform/utility/Filesystem.h>
 #include <quillora/platform/utility/Guard.h>
+#include <quillora/platform/utility/OptionalCause.h>
 #include <quillora/platform/utility/PZLog.h>
 #include <quillora/platform/utility/PZStringUtils.h>
 
@@ -273,10 +274,7 @@ std::vector<std::wstring> list(const std::wstring& folder, bool recursive) {
 
 bool createTempDirectory(std::wstring& folder, const std::wstring& name, std::string* cause) {
   std::string failure;
-  const auto fail = [&](std::string text) {
-    if (cause) *cause = std::move(text);
-    return false;
-  };
+  const auto fail = failingWith(cause, false);
   // The name is flattened, so that it cannot lead out of the folder of this user's temporary folders.
   std::wstring flatName = withSlashes(name);
   std::ranges::replace(flatName, L'/', L'-');
@@ -320,10 +318,7 @@ FileDescriptor openFolder(const std::wstring& folder) {
 
 bool copyFile(const std::wstring& from, const std::wstring& to, bool overwrite, std::string* cause,
               const std::function<bool(std::string& cause)>& mayReplace) {
-  const auto fail = [&](std::string text) {
-    if (cause) *cause = std::move(text);
-    return false;
-  };
+  const auto fail = failingWith(cause, false);
   const FileReader source(from);
   if (!source.isOpen()) return fail(toPath(from).native() + " cannot be read");
   if (!overwrite && typeOf(to) != fs::file_type::not_found) return fail(toPath(to).native() + " exists");

@@ -1,4 +1,5 @@
 #include <quillora/platform/engine/cloud/PointCloudProject.h>
+#include <quillora/platform/utility/OptionalCause.h>
 #include <quillora/platform/utility/PZStringUtils.h>
 
 namespace Kestrava::Quillora::SDK::Engine {
@@ -74,10 +75,7 @@ std::string whyNoConversion(const VoxelTreeRunTime& scan, const std::wstring& ta
 }  // namespace
 
 PZCode PointCloudProject::setTargetCoordinateSystem(const std::wstring& name, std::string* cause) {
-  const auto fail = [&](std::string why) {
-    if (cause) *cause = std::move(why);
-    return PZCode::Failed;
-  };
+  const auto fail = failingWith(cause, PZCode::Failed);
   if (scans_.empty()) return fail("it holds no scan to place");
 
   Target target{name};
