@@ -51,11 +51,11 @@ const Shape Shapes[] = {
     {"scans", "<Nodes>", "<VoxelTreeRunTime Id='a'><Path Value='a.pzs'/></VoxelTreeRunTime>\n", "</Nodes>"},
     // Nearly as much as the budget of the tree lets through, which then becomes records and the model's objects.
     {"scans that fit", "<Nodes>", "<VoxelTreeRunTime Id='a'><Path Value='a.pzs'/></VoxelTreeRunTime>\n", "</Nodes>",
-     size_t{27} << 20},
+     size_t{32} << 20},
     {"measures that fit", "<Nodes/><Measurements>",
      "<qoDistance><Pick1 x='1.5' y='2.25' z='-3'/><Pick2 x='4' y='5' z='6'/><Visible Value='1'/>"
      "<NodeName Value='Distance'/><LineColor r='1' g='0.5' b='0'/></qoDistance>\n",
-     "</Measurements>", size_t{35} << 20},
+     "</Measurements>", size_t{44} << 20},
     {"name that fits", "<Nodes><VoxelTreeRunTime Id='a'><NodeName Value='", Words, "'/></VoxelTreeRunTime></Nodes>",
      size_t{64} << 20},
 };

@@ -1,8 +1,5 @@
-#include <quillora/platform/utility/PhysicalMemory.h>
 #include <quillora/xml/CxmlParser.h>
 #include <quillora/xml/CxrsParser.h>
-
-#include <algorithm>
 
 namespace Kestrava::Brimvale::Xml {
 
@@ -13,8 +10,6 @@ bool CxmlParser::Parse(const std::wstring& path, CxmlDocument* document) {
   ResetIndexBudget();
   return document && CxrsParser(this).Parse(path);
 }
-
-size_t CxmlParser::TreeBudget() { return std::clamp(Utility::Memory::physicalSize() / 8, MinTreeBytes, MaxTreeBytes); }
 
 CxmlElement* CxmlParser::CreateElement(std::unique_ptr<CxmlElement> element, CxmlElement* parent) {
   if (parent) return parent->AddChild(std::move(element));

@@ -17,13 +17,9 @@ class CxmlParser : public CxmlTranscoder {
   static constexpr size_t MaxAttributes = 256;
 
   /// A parse fails when its tree, with what Xerces and the parser hold of the document while they read it, would take
-  /// more heap than its budget: an eighth of this machine's memory, but no less than `MinTreeBytes` and no more than
-  /// `MaxTreeBytes`. Loading then adds records of up to a third of the tree.
-  static constexpr size_t MinTreeBytes = size_t{640} << 20;
-  static constexpr size_t MaxTreeBytes = size_t{4} << 30;
-
-  /// The budget of the tree on this machine.
-  static size_t TreeBudget();
+  /// more heap than this, on any machine. Loading then adds records of up to a third of the tree, so that the two stay
+  /// within 1 GiB.
+  static constexpr size_t MaxTreeBytes = size_t{768} << 20;
 
   /// Xerces holds a whole comment or attribute value in memory, several times its size, before it reports anything.
   static constexpr uint64_t MaxFileBytes = size_t{256} << 20;

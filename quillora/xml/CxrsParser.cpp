@@ -170,7 +170,6 @@ bool CxrsParser::Parse(const std::wstring& path) {
 void CxrsParser::Run(const std::wstring& path) {
   static const XercesLifetime xerces;
   fileBytes_ = FileReader(path).size();
-  budget_ = CxmlParser::TreeBudget();
 
   CountedMemory memory(libraryBytes_, [this](size_t moreBytes) { return Fits(moreBytes); });
   SAXParser parser(nullptr, &memory);
@@ -260,12 +259,12 @@ void CxrsParser::Charge(size_t bytes) {
 
 bool CxrsParser::Fits(size_t moreBytes) const {
   const size_t pendingBytes = pendingText_.capacity() * sizeof(char16_t);
-  return treeBytes_ + libraryBytes_ + pendingBytes + moreBytes <= budget_;
+  return treeBytes_ + libraryBytes_ + pendingBytes + moreBytes <= CxmlParser::MaxTreeBytes;
 }
 
 std::string CxrsParser::TooLargeText() const {
   return "holding the document of " + std::to_string(fileBytes_ >> 20) + " MiB would take more than the " +
-         std::to_string(budget_ >> 20) + " MiB of memory that a parse may take here";
+         std::to_string(CxmlParser::MaxTreeBytes >> 20) + " MiB of memory that a parse may take here";
 }
 
 void CxrsParser::Hold(size_t moreBytes) const {

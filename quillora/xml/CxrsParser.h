@@ -44,7 +44,6 @@ class CxrsParser final : public xercesc::HandlerBase {
   size_t treeBytes_ = 0;
   size_t libraryBytes_ = 0;
   uint64_t fileBytes_ = 0;
-  size_t budget_ = CxmlParser::MinTreeBytes;
   int errorCount_ = 0;
 };
 
