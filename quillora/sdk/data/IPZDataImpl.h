@@ -46,6 +46,8 @@ struct IPZData::Impl {
 
   /// Gives the statuses back to their arrays, which own them, so that the record does not free them.
   void releaseStatuses(PZViewStateInfo& info);
+  /// Those of every record made.
+  void releaseEveryStatus();
   void noteRefusedRecord(size_t index);
 
   /// What opening the file logs, here and for each query.

@@ -88,7 +88,9 @@ struct IPZData::Impl::Rosters {
   Roster regions, scans;
 };
 
-IPZData::Impl::~Impl() {
+IPZData::Impl::~Impl() { releaseEveryStatus(); }
+
+void IPZData::Impl::releaseEveryStatus() {
   for (const std::unique_ptr<PZViewStateInfo>& info : viewStates) {
     if (info) releaseStatuses(*info);
   }
@@ -96,9 +98,7 @@ IPZData::Impl::~Impl() {
 
 void IPZData::Impl::resizeViewStateRecords(size_t count) {
   const std::scoped_lock lock(viewStateLock);
-  for (const std::unique_ptr<PZViewStateInfo>& info : viewStates) {
-    if (info) releaseStatuses(*info);
-  }
+  releaseEveryStatus();
   rosters.reset();
   viewStates = std::vector<std::unique_ptr<PZViewStateInfo>>(count);
   viewStateSources.clear();
@@ -110,9 +110,7 @@ void IPZData::Impl::updateViewStateRecords() {
   rosters.reset();
   takeViewStateSources();
   // All go back first, so that no array keeps the ids of scans or regions that have changed.
-  for (const std::unique_ptr<PZViewStateInfo>& info : viewStates) {
-    if (info) releaseStatuses(*info);
-  }
+  releaseEveryStatus();
   for (size_t index = 0; index < viewStates.size(); ++index) {
     if (viewStates[index]) fillViewStateRecord(*viewStates[index], index, false);
   }
