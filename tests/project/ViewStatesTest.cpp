@@ -150,6 +150,30 @@ TEST_F(ViewStates, ASmallFileAsksForNoStatusUntilTheHostLooks) {
   }
 }
 
+// A project may hold hundreds of thousands of views, of which a host looks at few, and a host's record of a view takes
+// a kilobyte however little the view holds. Opening makes none: it peaked at 1.7 KB a view state, 1.1 of it records.
+TEST_F(ViewStates, AnEmptyViewStateCostsLittleToOpen) {
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+  GTEST_SKIP() << "a sanitizer holds freed memory for a while";
+#endif
+  constexpr int Count = 200'000;
+  std::string views;
+  for (int i = 0; i < Count; ++i) views += "<ViewState/>";
+  const std::string sections = tag("ViewStates", tag("ViewState", "", "ID='first'") + views);
+  Data data;
+  const size_t growth = peakGrowthOf([&] { data = open("", sections); });
+  ASSERT_EQ(data->getViewStateCount(), Count + 1);
+  EXPECT_LE(growth / Count, 1400u) << (growth >> 20) << " MiB";
+
+  // A record is made when it is first asked for, and keeps its address.
+  const PZViewStateInfo* first = data->getViewStateInfo(0);
+  ASSERT_TRUE(first);
+  EXPECT_STREQ(first->name, L"first");
+  EXPECT_EQ(data->getViewStateInfo(Count), data->getViewStateInfo(Count));
+  EXPECT_EQ(data->getViewStateInfo(0), first);
+  EXPECT_FALSE(data->getViewStateInfo(Count + 1));
+}
+
 // A record holds a status of a kilobyte for each scan and region, and a host such as quillora-inspect asks for every
 // record. Those of the same statuses cost what one does.
 TEST_F(ViewStates, RecordsOfTheSameStatusesCostWhatOneDoes) {

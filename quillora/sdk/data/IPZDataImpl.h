@@ -35,16 +35,19 @@ struct IPZData::Impl {
   /// out of range, and for a record whose statuses the budget has no room for.
   const PZViewStateInfo* handOutViewStateRecord(int index);
 
-  /// Ends every view-state record, and makes `count` empty ones.
+  /// Ends every view-state record, and makes room for `count`, none of them made yet.
   void resizeViewStateRecords(size_t count);
   void takeViewStateSources();
 
-  /// False when the budget has no room for the statuses and `mayRefuse`; the record is then left empty.
-  bool fillViewStateRecord(size_t index, bool mayRefuse);
+  /// Fills `info` as the record of the view state at `index`. False when the budget has no room for the statuses and
+  /// `mayRefuse`; the record is then left empty.
+  bool fillViewStateRecord(PZViewStateInfo& info, size_t index, bool mayRefuse);
   void releaseViewStateRecord(PZViewStateInfo& info);
 
   /// Gives the statuses back to their arrays, which own them, so that the record does not free them.
   void releaseStatuses(PZViewStateInfo& info);
+  /// Those of every record made.
+  void releaseEveryStatus();
   void noteRefusedRecord(size_t index);
 
   /// What opening the file logs, here and for each query.
@@ -63,10 +66,10 @@ struct IPZData::Impl {
 
   std::vector<PZScanInfo> scans;
   std::vector<PZRegionInfo> regions;
-  /// A record holds a status of a kilobyte for each scan and region, and a host may look at few of many view states, so
-  /// each is filled when the host first asks for it, and kept up to date from then on.
-  std::vector<PZViewStateInfo> viewStates;
-  std::vector<bool> isViewStateHandedOut;
+  /// A record takes a kilobyte and more, and one for each status of a scan or region, and a host may look at few of
+  /// many view states. So each is made when the host first asks for it, where it stays, and is kept up to date from
+  /// then on; until then it is null.
+  std::vector<std::unique_ptr<PZViewStateInfo>> viewStates;
 
   /// The records' statuses, which records with the same share.
   StatusArrays regionStatuses, scanStatuses;

@@ -88,16 +88,19 @@ struct IPZData::Impl::Rosters {
   Roster regions, scans;
 };
 
-IPZData::Impl::~Impl() {
-  for (PZViewStateInfo& info : viewStates) releaseStatuses(info);
+IPZData::Impl::~Impl() { releaseEveryStatus(); }
+
+void IPZData::Impl::releaseEveryStatus() {
+  for (const std::unique_ptr<PZViewStateInfo>& info : viewStates) {
+    if (info) releaseStatuses(*info);
+  }
 }
 
 void IPZData::Impl::resizeViewStateRecords(size_t count) {
   const std::scoped_lock lock(viewStateLock);
-  for (PZViewStateInfo& info : viewStates) releaseStatuses(info);
+  releaseEveryStatus();
   rosters.reset();
-  viewStates = std::vector<PZViewStateInfo>(count);
-  isViewStateHandedOut.assign(count, false);
+  viewStates = std::vector<std::unique_ptr<PZViewStateInfo>>(count);
   viewStateSources.clear();
   viewStateSourcesRevision.reset();
 }
@@ -107,25 +110,34 @@ void IPZData::Impl::updateViewStateRecords() {
   rosters.reset();
   takeViewStateSources();
   // All go back first, so that no array keeps the ids of scans or regions that have changed.
-  for (PZViewStateInfo& info : viewStates) releaseStatuses(info);
+  releaseEveryStatus();
   for (size_t index = 0; index < viewStates.size(); ++index) {
-    if (isViewStateHandedOut[index]) fillViewStateRecord(index, false);
+    if (viewStates[index]) fillViewStateRecord(*viewStates[index], index, false);
   }
 }
 
 const PZViewStateInfo* IPZData::Impl::handOutViewStateRecord(int index) {
   if (index < 0 || index >= std::ssize(viewStates)) return nullptr;
   const std::scoped_lock lock(viewStateLock);
-  if (!isViewStateHandedOut[index]) {
+  std::unique_ptr<PZViewStateInfo>& record = viewStates[index];
+  if (!record) {
     // The host may have changed the list since, and a state that it added may have the address of one it deleted.
     if (viewStateSourcesRevision != project->getViewStateManager().getRevision()) takeViewStateSources();
-    if (!fillViewStateRecord(index, true)) {
+    auto made = std::make_unique<PZViewStateInfo>();
+    bool isFilled = false;
+    try {
+      isFilled = fillViewStateRecord(*made, index, true);
+    } catch (...) {
+      releaseStatuses(*made);
+      throw;
+    }
+    if (!isFilled) {
       noteRefusedRecord(index);
       return nullptr;
     }
-    isViewStateHandedOut[index] = true;
+    record = std::move(made);
   }
-  return &viewStates[index];
+  return record.get();
 }
 
 void IPZData::Impl::takeViewStateSources() {
@@ -139,8 +151,7 @@ void IPZData::Impl::takeViewStateSources() {
   viewStateSourcesRevision = manager.getRevision();
 }
 
-bool IPZData::Impl::fillViewStateRecord(size_t index, bool mayRefuse) {
-  PZViewStateInfo& info = viewStates[index];
+bool IPZData::Impl::fillViewStateRecord(PZViewStateInfo& info, size_t index, bool mayRefuse) {
   releaseViewStateRecord(info);
   const auto* view = dynamic_cast<const ViewState3D*>(viewStateSources[index]);
   if (!view) return true;
