@@ -74,7 +74,11 @@ struct IPZData::Impl {
   /// The records' statuses, which records with the same share.
   StatusArrays regionStatuses, scanStatuses;
   struct Rosters;
-  std::unique_ptr<Rosters> rosters;
+  /// Defined where `Rosters` is, since the data is made as an aggregate wherever it is opened.
+  struct DeleteRosters {
+    void operator()(Rosters* rosters) const;
+  };
+  std::unique_ptr<Rosters, DeleteRosters> rosters;
   bool notedRefusedRecord = false;
 
   /// Asking for a record may fill it, although the getter is `const`. The data is used from one thread at a time, as

@@ -88,6 +88,8 @@ struct IPZData::Impl::Rosters {
   Roster regions, scans;
 };
 
+void IPZData::Impl::DeleteRosters::operator()(Rosters* rosters) const { delete rosters; }
+
 IPZData::Impl::~Impl() { releaseEveryStatus(); }
 
 void IPZData::Impl::releaseEveryStatus() {
@@ -156,7 +158,7 @@ bool IPZData::Impl::fillViewStateRecord(PZViewStateInfo& info, size_t index, boo
   const auto* view = dynamic_cast<const ViewState3D*>(viewStateSources[index]);
   if (!view) return true;
 
-  if (!rosters) rosters = std::make_unique<Rosters>(*this);
+  if (!rosters) rosters.reset(new Rosters(*this));
   const auto statusesOf = [&](StatusArrays& arrays, const Roster& roster, const std::vector<ViewStatus>& entries) {
     const auto fill = [&](PZStatus* records) { roster.fillStatuses(entries, records); };
     return arrays.acquire({view->getStatusIds(), entries}, roster.size(), fill, mayRefuse);
