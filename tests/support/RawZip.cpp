@@ -20,14 +20,14 @@ std::string deflated(const std::string& content) {
 }  // namespace
 
 std::string rawZip(const std::vector<RawZipEntry>& entries) {
-  constexpr uint16_t Version = 45, MadeOnUnix = 3 << 8 | Version, Deflate = 8, Zero = 0;
+  constexpr uint16_t Version = 45, MadeOnUnix = 3 << 8 | Version, Zero = 0;
   std::string files, directory;
   for (const RawZipEntry& entry : entries) {
     const std::string data = deflated(entry.content);
     const uint32_t checksum = crc32_z(0, reinterpret_cast<const Bytef*>(entry.content.data()), entry.content.size());
-    const std::string header =
-        bytesOf(Version, Zero, Deflate, Zero, Zero, entry.declaredChecksum.value_or(checksum), uint32_t(data.size()),
-                entry.declaredSize.value_or(entry.content.size()), uint16_t(entry.name.size()), Zero);
+    const std::string header = bytesOf(
+        Version, Zero, entry.method, Zero, Zero, entry.declaredChecksum.value_or(checksum), uint32_t(data.size()),
+        entry.declaredSize.value_or(entry.content.size()), uint16_t(entry.name.size()), Zero);
     directory += "PK\1\2" + bytesOf(MadeOnUnix) + header +
                  bytesOf(Zero, Zero, Zero, entry.unixMode << 16, uint32_t(files.size())) + entry.name;
     files.append("PK\3\4").append(header).append(entry.name).append(data);

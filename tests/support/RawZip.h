@@ -13,6 +13,8 @@ struct RawZipEntry {
   std::optional<uint32_t> declaredSize;
   std::optional<uint32_t> declaredChecksum;
   uint32_t unixMode = 0100644;
+  /// The data are deflated whatever this says.
+  uint16_t method = 8;
 };
 
 /// The bytes of a ZIP archive, written by hand so that it can lie in ways that a library would not let it.
