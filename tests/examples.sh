@@ -248,8 +248,13 @@ grep -q 'Scans: 3, with 6000 points' out
 cmp site/hall.pzp cut.pzp
 grep -q "opened $work/site/hall.pzp from its backup .*still being written" quillora/quillora.log
 
-# A damaged one is restored, and kept beside it.
+# A damaged one that was written a moment ago may still be being written, and is left as it is. One that has not
+# changed for a while is restored, and kept beside it.
 echo damaged >site/hall.pzp
+quillora-inspect site/hall.pzp >out
+[[ $(cat site/hall.pzp) == damaged ]]
+grep -q "opened $work/site/hall.pzp from its backup .*may still be being written" quillora/quillora.log
+touch -m -d '1 hour ago' site/hall.pzp
 quillora-inspect site/hall.pzp >out
 cmp site/hall.pzp whole.pzp
 [[ $(cat site/hall.pzp.damaged-*) == damaged ]]

@@ -16,6 +16,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <random>
@@ -68,7 +69,8 @@ bool isFollowed(const std::string& folder, uid_t owner) {
 }
 
 /// Resolves the links that `path` ends in, as far as they lead to a file, into the path that is to be replaced. A link
-/// that leads nowhere is replaced itself. False, with the cause, when a link must not be followed.
+/// that leads nowhere stays the answer, for the caller to judge. False, with the cause, when a link must not be
+/// followed.
 bool followLinks(std::string& path, std::string& failure) {
   // As many as the kernel follows.
   constexpr int MaxLinks = 40;
@@ -205,7 +207,36 @@ bool transferAll(Transfer transfer, int descriptor, uint64_t offset, Byte* bytes
   return true;
 }
 
+/// Whether `renameat2` is not offered by this file system for what was asked of it.
+bool isUnsupported(int error) { return error == EINVAL || error == ENOSYS || error == ENOTSUP; }
+
+std::optional<FileState> lookedAt(const std::string& path) {
+  struct stat status {};
+  return lstat(path.c_str(), &status) == 0 ? std::optional(FileState::of(status)) : std::nullopt;
+}
+
 }  // namespace
+
+FileState FileState::of(const struct stat& status) {
+  constexpr int64_t Billion = 1'000'000'000;
+  return FileState{.device = status.st_dev,
+                   .inode = status.st_ino,
+                   .owner = status.st_uid,
+                   .mode = status.st_mode,
+                   .size = static_cast<uint64_t>(status.st_size),
+                   .modifiedNanoseconds = status.st_mtim.tv_sec * Billion + status.st_mtim.tv_nsec,
+                   .changedNanoseconds = status.st_ctim.tv_sec * Billion + status.st_ctim.tv_nsec};
+}
+
+std::string describeChange(const std::optional<FileState>& before, const std::optional<FileState>& now) {
+  if (!before || !now) return before ? "it vanished" : "it appeared";
+  if (!now->isSameFile(*before)) return "another file took its place";
+  if (now->size != before->size) {
+    return "its size went from " + std::to_string(before->size) + " to " + std::to_string(now->size) + " bytes";
+  }
+  if (now->modifiedNanoseconds != before->modifiedNanoseconds) return "it was written";
+  return "it was written or its permissions changed, as its time of change says";
+}
 
 FileDescriptor::~FileDescriptor() {
   if (*this) close(descriptor_);
@@ -261,6 +292,18 @@ FileReader::FileReader(std::wstring path) : path_(std::move(path)) {
   if (!file || fstat(file.get(), &status) != 0 || !S_ISREG(status.st_mode)) return;
   file_ = std::move(file);
   size_ = status.st_size;
+}
+
+FileReader::FileReader(std::wstring path, FileDescriptor file) : path_(std::move(path)) {
+  struct stat status {};
+  if (!file || fstat(file.get(), &status) != 0 || !S_ISREG(status.st_mode)) return;
+  file_ = std::move(file);
+  size_ = status.st_size;
+}
+
+std::optional<FileState> FileReader::state() const {
+  struct stat status {};
+  return file_ && fstat(file_.get(), &status) == 0 ? std::optional(FileState::of(status)) : std::nullopt;
 }
 
 bool FileReader::read(uint64_t offset, void* target, size_t count) const {
@@ -344,14 +387,37 @@ bool FileReplacer::destinationOf(const std::wstring& path, std::wstring& destina
 }
 
 FileReplacer::FileReplacer(const std::wstring& path, std::optional<unsigned> newMode)
+    : FileReplacer(path, newMode, std::nullopt, true) {}
+
+FileReplacer::FileReplacer(const std::wstring& path, std::optional<unsigned> newMode,
+                           const std::optional<FileState>& looked)
+    : FileReplacer(path, newMode, looked, false) {}
+
+FileReplacer::FileReplacer(const std::wstring& path, std::optional<unsigned> newMode,
+                           const std::optional<FileState>& looked, bool looksNow)
     : destination_(PZStringUtils::wstring2String(path)) {
   if (!followLinks(destination_, failure_)) return;
   const std::filesystem::path folder = std::filesystem::path(destination_).parent_path();
   folder_ = folder.empty() ? "." : folder.native();
-  sweepDrafts(PZStringUtils::string2WString(folder_));
 
   struct stat old {};
-  if (stat(destination_.c_str(), &old) == 0) {
+  const bool isThere = lstat(destination_.c_str(), &old) == 0;
+  if (isThere && S_ISLNK(old.st_mode)) {
+    std::error_code error;
+    fail(destination_ + " is a link to " + std::filesystem::read_symlink(destination_, error).native() +
+         ", which leads to no file, so nothing is put in its place");
+    return;
+  }
+  looked_ = looksNow ? lookedAt(destination_) : looked;
+  if (looked_ != lookedAt(destination_)) {
+    hasChanged_ = true;
+    fail(destination_ + " is no longer as it was looked at: " + describeChange(looked_, lookedAt(destination_)) +
+         ", so it is left as it stands");
+    return;
+  }
+  sweepDrafts(PZStringUtils::string2WString(folder_));
+
+  if (isThere) {
     if (!S_ISREG(old.st_mode)) {
       fail("it is not a plain file");
       return;
@@ -361,9 +427,6 @@ FileReplacer::FileReplacer(const std::wstring& path, std::optional<unsigned> new
       fail(destination_ + " may not be written by this user, so it is not replaced: " + messageOf(errno));
       return;
     }
-    replaces_ = true;
-    mode_ = old.st_mode & 0777;
-    group_ = old.st_gid;
   } else {
     mode_ = newMode.value_or(0666 & ~currentUmask());
     // Where the folder has a default access list, a new file takes it, as it would from `open`.
@@ -416,52 +479,153 @@ void FileReplacer::write(uint64_t offset, const void* source, size_t count) {
   }
 }
 
+bool FileReplacer::isAsLooked() {
+  const std::optional<FileState> now = lookedAt(destination_);
+  if (now == looked_) return true;
+  hasChanged_ = true;
+  fail(destination_ + " changed while its new content was written: " + describeChange(looked_, now) +
+       ", so it is left as it stands");
+  return false;
+}
+
 bool FileReplacer::keepAttributes() {
-  if (!replaces_) {
+  if (!looked_) {
     return fchmod(file_.get(), mode_) == 0 &&
            (accessList_.empty() || fsetxattr(file_.get(), AccessList, accessList_.data(), accessList_.size(), 0) == 0);
   }
+  // What the file has now, as the file that was looked at: the check that follows the exchange would tell another.
   // The draft may have taken the folder's default access list, but only the old file's counts. A group that this user
   // may not give the file is not given the group's permissions either.
+  const unsigned mode = looked_->mode & 0777;
+  struct stat old {};
+  if (lstat(destination_.c_str(), &old) != 0) return false;
   if (fremovexattr(file_.get(), AccessList) != 0 && errno != ENODATA && errno != ENOTSUP) return false;
-  const bool keepsGroup = fchown(file_.get(), static_cast<uid_t>(-1), group_) == 0;
+  const bool keepsGroup = fchown(file_.get(), static_cast<uid_t>(-1), old.st_gid) == 0;
   std::string failure;
   if (!copyAttributes(destination_, file_.get(), failure)) {
     fail(failure);
     return false;
   }
-  return fchmod(file_.get(), keepsGroup ? mode_ : mode_ & ~070u) == 0;
+  return fchmod(file_.get(), keepsGroup ? mode : mode & ~070u) == 0;
+}
+
+std::string FileReplacer::keptName(const std::string& path, const std::string& ending, int number) {
+  const std::time_t now = std::time(nullptr);
+  std::tm utc{};
+  char time[32];
+  const std::string stem =
+      path + ending + std::string(time, std::strftime(time, sizeof time, "%Y%m%dT%H%M%SZ", gmtime_r(&now, &utc)));
+  return number == 1 ? stem : stem + '-' + std::to_string(number);
+}
+
+bool FileReplacer::nameDraft() {
+  const bool keeps = looked_ && !keptEnding_.empty();
+  const std::string ending = PZStringUtils::wstring2String(keptEnding_);
+  constexpr int MaxKeptNumber = 100;
+  const int attempts = keeps ? MaxKeptNumber : DraftAttempts;
+  const std::string descriptor = "/proc/self/fd/" + std::to_string(file_.get());
+  for (int attempt = 1; attempt <= attempts; ++attempt) {
+    const std::string name = keeps ? keptName(destination_, ending, attempt) : folder_ + '/' + draftName();
+    if (!isNamed_) {
+      // The draft gets a name only now, and holds no lock: it is complete, and too new to be swept.
+      if (linkat(AT_FDCWD, descriptor.c_str(), AT_FDCWD, name.c_str(), AT_SYMLINK_FOLLOW) == 0 ||
+          (errno == ENOENT && linkat(file_.get(), "", AT_FDCWD, name.c_str(), AT_EMPTY_PATH) == 0)) {
+        draft_ = name;
+        isNamed_ = true;
+        return true;
+      }
+    } else if (!keeps) {
+      unlockWholeFile(file_.get());
+      return true;
+    } else if (renameat2(AT_FDCWD, draft_.c_str(), AT_FDCWD, name.c_str(), RENAME_NOREPLACE) == 0 ||
+               (isUnsupported(errno) && link(draft_.c_str(), name.c_str()) == 0 && unlink(draft_.c_str()) == 0)) {
+      unlockWholeFile(file_.get());
+      draft_ = name;
+      return true;
+    }
+    if (errno != EEXIST) break;
+  }
+  fail(keeps && errno == EEXIST ? "the names " + keptName(destination_, ending, 1) + " to -" +
+                                      std::to_string(MaxKeptNumber) + " are all taken"
+                                : "it cannot be named in " + folder_ + ": " + messageOf(errno));
+  return false;
+}
+
+bool FileReplacer::exchange() {
+  if (renameat2(AT_FDCWD, draft_.c_str(), AT_FDCWD, destination_.c_str(), RENAME_EXCHANGE) != 0) {
+    // Where the file system cannot exchange two files, as over NFS, a plain rename follows the last look; but a file
+    // that is to be kept would have no name.
+    const bool isUnoffered = isUnsupported(errno);
+    if (isUnoffered && keptEnding_.empty() && rename(draft_.c_str(), destination_.c_str()) == 0) {
+      isNamed_ = false;
+      return true;
+    }
+    fail(isUnoffered ? "this file system cannot exchange two files, so " + destination_ + " is not replaced"
+                     : "it cannot take the place of the old file: " + messageOf(errno));
+    return false;
+  }
+  // The exchange moves the change time of both files, so what came out is compared in all else. That it was in the
+  // state looked at an instant before, change time and all, was checked just before.
+  std::optional<FileState> out = lookedAt(draft_);
+  if (out && looked_) out->changedNanoseconds = looked_->changedNanoseconds;
+  if (out == looked_) return true;
+  hasChanged_ = true;
+  fail(destination_ + " changed while its new content was written: " + describeChange(looked_, out) +
+       ", so it is left as it stands");
+  if (renameat2(AT_FDCWD, draft_.c_str(), AT_FDCWD, destination_.c_str(), RENAME_EXCHANGE) != 0 ||
+      !file_.isAt(draft_)) {
+    // What is at the draft's name now is not this draft, and it is nobody's to remove.
+    isNamed_ = false;
+    PZLog::getLogFile()->addMessage(PZStringUtils::string2WString("the file that took the place of " + destination_ +
+                                                                  " while it was replaced is now " + draft_));
+  }
+  return false;
+}
+
+bool FileReplacer::takeEmptyPlace() {
+  if (renameat2(AT_FDCWD, draft_.c_str(), AT_FDCWD, destination_.c_str(), RENAME_NOREPLACE) == 0) return true;
+  const bool isUnoffered = isUnsupported(errno);
+  // A second name fails as well where the place is taken, and so does no more than the rename.
+  if (isUnoffered && link(draft_.c_str(), destination_.c_str()) == 0) {
+    unlink(draft_.c_str());
+    return true;
+  }
+  if (errno == EEXIST) {
+    hasChanged_ = true;
+    fail(destination_ + " appeared while the new file was written, so it is left as it stands");
+    return false;
+  }
+  if (isUnoffered && !lookedAt(destination_) && rename(draft_.c_str(), destination_.c_str()) == 0) return true;
+  fail("it cannot take the place of the old file: " + messageOf(errno));
+  return false;
 }
 
 bool FileReplacer::publish() {
   if (!failure_.empty()) return false;
+  // An old file that is gone leaves nothing to keep or to lose, and the new one takes its mode.
+  if (looked_ && !lookedAt(destination_)) {
+    mode_ = looked_->mode & 0777;
+    looked_.reset();
+  }
+  if (!isAsLooked()) return false;
   if (!keepAttributes() || fsync(file_.get()) != 0) {
     fail("it cannot be written: " + std::generic_category().message(errno));
     return false;
   }
-  if (!isNamed_) {
-    // The draft gets a name only now, and holds no lock: it is complete, and too new to be swept.
-    const std::string descriptor = "/proc/self/fd/" + std::to_string(file_.get());
-    for (int attempt = 0; attempt < DraftAttempts && !isNamed_; ++attempt) {
-      draft_ = folder_ + '/' + draftName();
-      isNamed_ = linkat(AT_FDCWD, descriptor.c_str(), AT_FDCWD, draft_.c_str(), AT_SYMLINK_FOLLOW) == 0 ||
-                 (errno == ENOENT && linkat(file_.get(), "", AT_FDCWD, draft_.c_str(), AT_EMPTY_PATH) == 0);
-      if (!isNamed_ && errno != EEXIST) break;
-    }
-    if (!isNamed_) {
-      fail("it cannot be named in " + folder_ + ": " + std::generic_category().message(errno));
-      return false;
-    }
+  if (!nameDraft() || !isAsLooked()) return false;
+  if (!looked_) {
+    if (!takeEmptyPlace()) return false;
   } else {
-    unlockWholeFile(file_.get());
-  }
-  if (rename(draft_.c_str(), destination_.c_str()) != 0) {
-    fail("it cannot take the place of the old file: " + std::generic_category().message(errno));
-    return false;
+    if (!exchange()) return false;
+    // The draft's name holds the old file now, unless a plain rename put the draft in its place.
+    if (isNamed_ && keptEnding_.empty()) unlink(draft_.c_str());
+    if (isNamed_ && !keptEnding_.empty()) kept_ = draft_;
   }
   isNamed_ = false;
   file_ = FileDescriptor();
   return true;
 }
+
+std::wstring FileReplacer::kept() const { return PZStringUtils::string2WString(kept_); }
 
 }  // namespace Kestrava::Brimvale::Utility

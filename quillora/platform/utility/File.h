@@ -2,6 +2,7 @@
 
 #include <quillora/platform/utility/IPZFileProtocol.h>
 
+#include <sys/stat.h>
 #include <sys/types.h>
 
 #include <optional>
@@ -10,6 +11,28 @@
 #include <utility>
 
 namespace Kestrava::Brimvale::Utility {
+
+/// What tells one state of a file from another: which file it is, whose, its mode, its size and the times of its last
+/// change of content and of anything at all. Every write, rename, link, `chmod` or `chown` moves the change time, and
+/// no user can set it back, so a file whose state is the same is the file as it was looked at.
+struct FileState {
+  uint64_t device = 0;
+  uint64_t inode = 0;
+  uid_t owner = 0;
+  unsigned mode = 0;
+  uint64_t size = 0;
+  int64_t modifiedNanoseconds = 0;
+  int64_t changedNanoseconds = 0;
+
+  static FileState of(const struct stat& status);
+
+  bool isSameFile(const FileState& other) const { return device == other.device && inode == other.inode; }
+  bool operator==(const FileState&) const = default;
+};
+
+/// How a file went from `before` to `now`, for the log, such as "another file took its place"; none stands for no
+/// file.
+std::string describeChange(const std::optional<FileState>& before, const std::optional<FileState>& now);
 
 /// Owns an open file of this machine.
 class FileDescriptor {
@@ -57,6 +80,10 @@ class FileReader {
   /// Only a regular file opens: a pipe or a device could block for ever.
   explicit FileReader(std::wstring path);
 
+  /// Reads the file that `file` has open, which `path` names for the log, never through the host's protocol; a file
+  /// that is not regular does not open.
+  FileReader(std::wstring path, FileDescriptor file);
+
   bool isOpen() const { return protocol_ || file_; }
 
   /// As it was when the file was opened.
@@ -67,6 +94,9 @@ class FileReader {
 
   /// Makes this reader known to `FileEditor::hasReaders` for as long as it lives. It never waits.
   void announce() const;
+
+  /// The state of the file that is read, whatever its path names now; none for a file that a host's protocol reads.
+  std::optional<FileState> state() const;
 
  private:
   std::wstring path_;
@@ -105,14 +135,23 @@ class FileEditor {
 };
 
 /// Writes a file beside its destination and publishes it by rename, so that a kill or a failure leaves the old file or
-/// the new one. Only the writer can read the draft; it takes its final permissions when it is complete. A file that it
-/// replaces keeps its mode, its group where this user may give it that (else its group has no permissions), and its
-/// extended attributes, access lists among them. A new file takes what `open` would give it: the folder's default
-/// access list where it has one, else `newMode`, else what the umask gives.
+/// the new one. Only the writer can read the draft; it takes its final permissions when it is complete.
+///
+/// It replaces only what it looked at. The state of the destination is noted when the replacer is made, or given to
+/// it: no file, or a file in a `FileState`. `publish` takes the destination's place only while it is still in that
+/// state: it exchanges the draft with the file that is there (`renameat2` with `RENAME_EXCHANGE`), compares what came
+/// out with the state noted, and exchanges back where they differ, so that a file that arrived or changed meanwhile
+/// stays as it stands. Where nothing was there, it takes the place only while nothing is (`RENAME_NOREPLACE`).
+///
+/// A file that it replaces gives the new one its mode, its group where this user may give it that (else the group has
+/// no permissions), and its extended attributes, access lists among them, as the file is when it is replaced. A new
+/// file takes what `open` would give it: the folder's default access list where it has one, else `newMode`, else what
+/// the umask gives.
 ///
 /// A file that this user may not write is never replaced, even where the folder would let it be. A link is followed as
 /// the kernel would follow it: one in a sticky folder that anyone may write to only when it belongs to this user or to
-/// the folder's owner, and no more than 40 in a row. Any other is refused.
+/// the folder's owner, and no more than 40 in a row. Any other is refused, and so is a link that leads to no file: what
+/// it leads to may be a share that is not mounted.
 ///
 /// Where the file system can, the draft has no name until it is complete, so a kill leaves nothing. Elsewhere it is
 /// named as `isDraft` says and locked while it is written, and each replacer first sweeps its folder as `sweepDrafts`
@@ -133,6 +172,10 @@ class FileReplacer {
   static bool destinationOf(const std::wstring& path, std::wstring& destination, std::string& cause);
 
   explicit FileReplacer(const std::wstring& path, std::optional<unsigned> newMode = std::nullopt);
+
+  /// Replaces only the file that was at `path` in the state `looked`, or takes the place only while there is none when
+  /// `looked` is none.
+  FileReplacer(const std::wstring& path, std::optional<unsigned> newMode, const std::optional<FileState>& looked);
   FileReplacer(const FileReplacer&) = delete;
   FileReplacer& operator=(const FileReplacer&) = delete;
   ~FileReplacer();
@@ -141,25 +184,57 @@ class FileReplacer {
   /// while the rest is written, so that `publish` waits for less.
   void write(uint64_t offset, const void* source, size_t count);
 
+  /// Makes `publish` keep the file that it replaces beside the new one, under the name that `keptName` gives with
+  /// `ending`, instead of removing it. The old file itself takes that name, so that what a writer still sends to it
+  /// lands there. Nothing is overwritten: the name is taken before the exchange.
+  void keepReplacedAs(std::wstring ending) { keptEnding_ = std::move(ending); }
+
   bool publish();
+
+  /// The name under which the replaced file is kept; empty where none is.
+  std::wstring kept() const;
 
   /// Why the replacer failed, in words for the log; empty while nothing has.
   const std::string& failure() const { return failure_; }
 
+  /// Whether it failed because the destination was not as it was looked at: it changed, arrived or went.
+  bool hasChanged() const { return hasChanged_; }
+
+  /// `path` + `ending` + the time in UTC, such as "20261229T192800Z", and from the second on "-2", "-3" and so on.
+  static std::string keptName(const std::string& path, const std::string& ending, int number);
+
  private:
+  FileReplacer(const std::wstring& path, std::optional<unsigned> newMode, const std::optional<FileState>& looked,
+               bool looksNow);
+
   void fail(std::string cause);
+
+  /// Fails, with the change, unless the destination is now in the state that was looked at.
+  bool isAsLooked();
 
   /// Gives the complete draft the mode, group and attributes that it is to have; see `errno` when it answers false.
   bool keepAttributes();
+
+  /// Gives the complete draft a name in the folder: a draft's, or the kept name where the old file is to be kept.
+  bool nameDraft();
+
+  /// Puts the named draft in the place of the file that was looked at, and checks what came out.
+  bool exchange();
+
+  /// Puts the named draft where nothing was, and only while nothing is.
+  bool takeEmptyPlace();
 
   std::string destination_;
   std::string folder_;
   std::string draft_;
   FileDescriptor file_;
   bool isNamed_ = false;
-  bool replaces_ = false;
+  /// The state of the destination that was looked at; none where there was no file.
+  std::optional<FileState> looked_;
   unsigned mode_ = 0;
-  gid_t group_ = 0;
+  std::wstring keptEnding_;
+  std::string kept_;
+  bool hasChanged_ = false;
   /// What a new file takes from the folder's default access list; empty where there is none.
   std::string accessList_;
   std::string failure_;

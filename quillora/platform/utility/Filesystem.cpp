@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
+#include <chrono>
 #include <climits>
 #include <cstdlib>
 #include <ctime>
@@ -20,6 +21,7 @@
 #include <mutex>
 #include <optional>
 #include <random>
+#include <set>
 
 namespace Kestrava::Brimvale::Utility::Filesystem {
 namespace {
@@ -58,9 +60,10 @@ class TempFolders {
     const std::scoped_lock guard(mutex_);
     locks_.insert_or_assign(folder + L'/', std::move(lock));
   }
-  void forget(const std::wstring& folder) {
+  /// Whether `folder` was one of them.
+  bool forget(const std::wstring& folder) {
     const std::scoped_lock guard(mutex_);
-    locks_.erase(folder + L'/');
+    return locks_.erase(folder + L'/') > 0;
   }
   FileDescriptor duplicate(const std::wstring& folder) {
     const std::scoped_lock guard(mutex_);
@@ -115,44 +118,97 @@ std::string describe(const fs::path& path, const struct stat& status) {
   return path.native() + " is " + kind + " of the user " + std::to_string(status.st_uid);
 }
 
-/// Where this user's temporary folders go while another user holds their folder of `base`: $XDG_RUNTIME_DIR when it
-/// is set and private, else a fresh private folder of `base`, which serves for the rest of the process. The choice is
-/// logged once, with what was in the way.
+/// The private folders that this process made for its temporary folders while another user held their usual place,
+/// each with the descriptor that holds its lock and the count of temporary folders in it. One goes when the last
+/// temporary folder in it does, so that no process leaves its own behind.
+class FallbackRoots {
+ public:
+  static FallbackRoots& get() {
+    // Never destroyed: a host's static objects may still open projects while the process exits.
+    static auto* const roots = new FallbackRoots;
+    return *roots;
+  }
+
+  /// Where this user's temporary folders go while another user holds their folder of `base`: $XDG_RUNTIME_DIR when it
+  /// is set and private, else a private folder of `base` that this process makes, and that counts one more user until
+  /// `release`. Folders of that kind that killed processes left are removed first. The choice is logged once.
+  bool acquire(const fs::path& base, const std::string& inTheWay, fs::path& root, FileDescriptor& folder,
+               std::string& cause) {
+    const std::scoped_lock guard(mutex_);
+    const char* const runtime = std::getenv("XDG_RUNTIME_DIR");
+    if (runtime && *runtime && (folder = openFolderAt(AT_FDCWD, runtime)) && isPrivate(folder)) {
+      root = runtime;
+    } else if (const auto found = made_.find(base); found != made_.end() &&
+                                                    (folder = openFolderAt(AT_FDCWD, found->second.path.c_str())) &&
+                                                    isPrivate(folder) && folder.isAt(found->second.path)) {
+      root = found->second.path;
+      ++found->second.users;
+    } else {
+      const std::string prefix = root.filename().native() + '-';
+      sweepAbandoned(base, prefix);
+      std::string made = base / (prefix + "XXXXXX");
+      if (!mkdtemp(made.data())) {
+        cause = "the temporary directory " + base.native() + " cannot be used: " + inTheWay +
+                ", and no folder can be made beside it: " + messageOf(errno);
+        return false;
+      }
+      folder = openFolderAt(AT_FDCWD, made.c_str());
+      if (!folder || !isPrivate(folder) || !folder.tryLock()) {
+        cause = "the temporary directory " + base.native() + " cannot be used: " + inTheWay + ", and " + made +
+                " changed as it was made";
+        return false;
+      }
+      root = made;
+      made_.insert_or_assign(base, Made{made, FileDescriptor(fcntl(folder.get(), F_DUPFD_CLOEXEC, 0)), 1});
+    }
+    if (logged_.insert(base).second) {
+      PZLog::getLogFile()->addMessage(PZStringUtils::string2WString(
+          inTheWay + ", not of this user, so this user's temporary folders are made in " + root.native()));
+    }
+    return true;
+  }
+
+  /// A temporary folder in `root` is gone. The last one takes `root` with it, where this process made it.
+  void release(const fs::path& root) {
+    const std::scoped_lock guard(mutex_);
+    for (auto entry = made_.begin(); entry != made_.end(); ++entry) {
+      if (entry->second.path != root.native() || --entry->second.users > 0) continue;
+      if (entry->second.lock.isAt(root)) rmdir(root.c_str());
+      made_.erase(entry);
+      return;
+    }
+  }
+
+ private:
+  struct Made {
+    std::string path;
+    FileDescriptor lock;
+    int users = 0;
+  };
+
+  /// Removes the folders of `prefix` and six letters or digits in `base` that killed processes left: of this user,
+  /// private, unchanged for a while and held by nobody.
+  static void sweepAbandoned(const fs::path& base, const std::string& prefix) {
+    std::error_code error;
+    for (fs::directory_iterator entry(base, error), end; !error && entry != end; entry.increment(error)) {
+      if (!isMadeFrom(entry->path().filename().native(), prefix)) continue;
+      if (const FileDescriptor abandoned = FileDescriptor::claimAbandoned(entry->path(), true)) {
+        std::error_code ignored;
+        if (fs::remove_all(entry->path(), ignored) != static_cast<std::uintmax_t>(-1)) {
+          logRemoval(entry->path(), "the folder of temporary folders that a killed process left");
+        }
+      }
+    }
+  }
+
+  std::mutex mutex_;
+  std::map<fs::path, Made> made_;
+  std::set<fs::path> logged_;
+};
+
 bool fallbackTempRoot(const fs::path& base, const std::string& inTheWay, fs::path& root, FileDescriptor& folder,
                       std::string& cause) {
-  static std::mutex mutex;
-  // Never destroyed: a host's static objects may still open projects while the process exits.
-  static auto* const chosen = new std::map<fs::path, fs::path>;
-  const std::scoped_lock guard(mutex);
-  if (const auto found = chosen->find(base); found != chosen->end()) {
-    folder = openFolderAt(AT_FDCWD, found->second.c_str());
-    if (folder && isPrivate(folder)) {
-      root = found->second;
-      return true;
-    }
-  }
-  const char* const runtime = std::getenv("XDG_RUNTIME_DIR");
-  if (runtime && *runtime && (folder = openFolderAt(AT_FDCWD, runtime)) && isPrivate(folder)) {
-    root = runtime;
-  } else {
-    std::string made = base / (root.filename().native() + "-XXXXXX");
-    if (!mkdtemp(made.data())) {
-      cause = "the temporary directory " + base.native() + " cannot be used: " + inTheWay +
-              ", and no folder can be made beside it: " + messageOf(errno);
-      return false;
-    }
-    folder = openFolderAt(AT_FDCWD, made.c_str());
-    if (!folder || !isPrivate(folder)) {
-      cause = "the temporary directory " + base.native() + " cannot be used: " + inTheWay + ", and " + made +
-              " changed as it was made";
-      return false;
-    }
-    root = made;
-  }
-  chosen->insert_or_assign(base, root);
-  PZLog::getLogFile()->addMessage(PZStringUtils::string2WString(
-      inTheWay + ", not of this user, so this user's temporary folders are made in " + root.native()));
-  return true;
+  return FallbackRoots::get().acquire(base, inTheWay, root, folder, cause);
 }
 
 /// The folder that holds this user's temporary folders, open: "quillora-" and the user's id, in $TMPDIR or else in
@@ -238,6 +294,11 @@ bool isFile(const std::wstring& path) {
 
 bool isDirectory(const std::wstring& path) { return typeOf(path) == fs::file_type::directory; }
 
+bool isLink(const std::wstring& path) {
+  std::error_code error;
+  return !protocolFor(path) && fs::symlink_status(toPath(path), error).type() == fs::file_type::symlink;
+}
+
 std::string whyUnreadable(const std::wstring& path) {
   if (protocolFor(path)) return exists(path) ? "" : "the host's file protocol does not know it";
   const FileDescriptor file(open(toPath(path).c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
@@ -283,6 +344,11 @@ bool createTempDirectory(std::wstring& folder, const std::wstring& name, std::st
   fs::path root;
   FileDescriptor rootFolder;
   if (!privateTempRoot(root, rootFolder, failure)) return fail(failure);
+  // A folder of its own that the process made for its temporary folders counts this one until it is removed.
+  const auto released = [&](bool result) {
+    FallbackRoots::get().release(root);
+    return result;
+  };
   forEachEntry(root, [&](const fs::path& path) {
     if (!isMadeFrom(path.filename().native(), prefix)) return;
     if (const FileDescriptor abandoned = FileDescriptor::claimAbandoned(path, true)) {
@@ -299,7 +365,7 @@ bool createTempDirectory(std::wstring& folder, const std::wstring& name, std::st
     const std::string name = prefix + randomEnding();
     if (mkdirat(rootFolder.get(), name.c_str(), 0700) != 0) {
       if (errno == EEXIST) continue;
-      return fail("no folder can be made in " + root.native() + ": " + messageOf(errno));
+      return released(fail("no folder can be made in " + root.native() + ": " + messageOf(errno)));
     }
     FileDescriptor lock = openFolderAt(rootFolder.get(), name.c_str());
     if (!lock) unlinkat(rootFolder.get(), name.c_str(), AT_REMOVEDIR);
@@ -308,7 +374,7 @@ bool createTempDirectory(std::wstring& folder, const std::wstring& name, std::st
     TempFolders::get().add(folder, std::move(lock));
     return true;
   }
-  return fail("no folder in " + root.native() + " could be kept for long enough to lock it");
+  return released(fail("no folder in " + root.native() + " could be kept for long enough to lock it"));
 }
 
 FileDescriptor openFolder(const std::wstring& folder) {
@@ -316,35 +382,26 @@ FileDescriptor openFolder(const std::wstring& folder) {
   return FileDescriptor(open(toPath(folder).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
 }
 
-bool copyFile(const std::wstring& from, const std::wstring& to, bool overwrite, std::string* cause,
-              const std::function<bool(std::string& cause)>& mayReplace) {
+bool copyFile(const std::wstring& from, const std::wstring& to, bool overwrite, std::string* cause) {
   const auto fail = failingWith(cause, false);
   const FileReader source(from);
   if (!source.isOpen()) return fail(toPath(from).native() + " cannot be read");
   if (!overwrite && typeOf(to) != fs::file_type::not_found) return fail(toPath(to).native() + " exists");
 
-  struct stat status {};
-  std::optional<unsigned> mode;
-  if (!protocolFor(from) && stat(toPath(from).c_str(), &status) == 0) mode = status.st_mode & 0777;
-  FileReplacer target(to, mode);
+  const std::optional<FileState> state = source.state();
+  FileReplacer target(to, state ? std::optional(state->mode & 0777) : std::nullopt);
   const bool isRead = copyAll(source, [&](uint64_t offset, const char* bytes, size_t count) {
     target.write(offset, bytes, count);
     return true;
   });
   if (!isRead) return fail(toPath(from).native() + " cannot be read");
-  if (std::string why; mayReplace && !mayReplace(why)) return fail(why);
   return target.publish() || fail(toPath(to).native() + ": " + target.failure());
 }
 
 std::optional<FileState> stateOf(const std::wstring& path) {
   struct stat status {};
   if (protocolFor(path) || stat(toPath(path).c_str(), &status) != 0) return std::nullopt;
-  constexpr int64_t Billion = 1'000'000'000;
-  return FileState{.device = status.st_dev,
-                   .inode = status.st_ino,
-                   .owner = status.st_uid,
-                   .size = static_cast<uint64_t>(status.st_size),
-                   .modifiedNanoseconds = status.st_mtim.tv_sec * Billion + status.st_mtim.tv_nsec};
+  return FileState::of(status);
 }
 
 bool belongsToUserOr(const std::wstring& path, std::optional<uid_t> owner, std::string& cause) {
@@ -374,39 +431,39 @@ bool belongsToUserOr(const std::wstring& path, std::optional<uid_t> owner, std::
   return false;
 }
 
-std::optional<std::wstring> keepBeside(const std::wstring& path, const std::wstring& ending, std::string& cause) {
-  constexpr int MaxNumber = 100;
-  const std::time_t now = std::time(nullptr);
-  std::tm utc{};
-  char time[32];
-  const std::string from = toPath(path);
-  const std::string stem = from + toPath(ending).native() +
-                           std::string(time, std::strftime(time, sizeof time, "%Y%m%dT%H%M%SZ", gmtime_r(&now, &utc)));
-  for (int number = 1; number <= MaxNumber; ++number) {
-    const std::string name = number == 1 ? stem : stem + '-' + std::to_string(number);
-    if (link(from.c_str(), name.c_str()) == 0) return toText(name);
-    if (errno == EEXIST) continue;
-
-    // The file system makes no hard link here, or not of this file: a copy, made only where nothing is.
-    const FileDescriptor copy(open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
-    if (!copy && errno == EEXIST) continue;
-    if (!copy) {
-      cause = "no file can be made beside it: " + std::generic_category().message(errno);
-      return std::nullopt;
-    }
-    const FileReader source(path);
-    struct stat status {};
-    const bool isCopied = source.isOpen() && stat(from.c_str(), &status) == 0 &&
-                          copyAll(source, [&](uint64_t offset, const char* bytes,
-                                              size_t count) { return copy.writeAt(offset, bytes, count); }) &&
-                          fchmod(copy.get(), status.st_mode & 0777) == 0 && fsync(copy.get()) == 0;
-    if (isCopied) return toText(name);
-    cause = name + " cannot be written: " + std::generic_category().message(errno ? errno : EIO);
-    unlink(name.c_str());
+std::optional<FileReader> openOwnedBy(const std::wstring& path, std::optional<uid_t> owner, std::string& cause) {
+  FileDescriptor file(open(toPath(path).c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
+  struct stat status {};
+  if (!file || fstat(file.get(), &status) != 0) {
+    cause = toPath(path).native() + " cannot be opened: " + messageOf(errno);
     return std::nullopt;
   }
-  cause = "the names " + stem + " to " + stem + '-' + std::to_string(MaxNumber) + " are all taken";
-  return std::nullopt;
+  if (!S_ISREG(status.st_mode)) {
+    cause = toPath(path).native() + " is not a plain file";
+    return std::nullopt;
+  }
+  if (status.st_uid != geteuid() && status.st_uid != owner) {
+    cause = toPath(path).native() + ", as it was opened, belongs to user " + std::to_string(status.st_uid);
+    return std::nullopt;
+  }
+  return FileReader(path, std::move(file));
+}
+
+std::string whyMayBeWritten(const std::wstring& path, const FileState& state) {
+  // A read lease is refused, at once, while anyone holds the file open for writing. Only its owner may ask for one.
+  if (const FileDescriptor file(open(toPath(path).c_str(), O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC)); file) {
+    const bool isLeased = fcntl(file.get(), F_SETLEASE, F_RDLCK) == 0;
+    const int error = errno;
+    if (isLeased) fcntl(file.get(), F_SETLEASE, F_UNLCK);
+    if (!isLeased && error == EAGAIN) return "a process holds it open for writing";
+  }
+  constexpr int64_t Billion = 1'000'000'000;
+  const auto now = std::chrono::system_clock::now().time_since_epoch();
+  const int64_t since =
+      std::chrono::duration_cast<std::chrono::seconds>(now).count() - state.modifiedNanoseconds / Billion;
+  if (since >= QuietSeconds) return "";
+  return "it was written " + std::to_string(std::max<int64_t>(since, 0)) + " seconds ago, less than the " +
+         std::to_string(QuietSeconds / 60) + " minutes after which no writer is still at work";
 }
 
 bool setWritePermissions(const std::wstring& path, bool writable) {
@@ -425,7 +482,7 @@ bool removeAll(const std::wstring& folder) {
   // The lock is given up last, so that no sweep works on the folder meanwhile.
   std::error_code error;
   fs::remove_all(toPath(folder), error);
-  TempFolders::get().forget(folder);
+  if (TempFolders::get().forget(folder)) FallbackRoots::get().release(toPath(folder).parent_path());
   return !error;
 }
 

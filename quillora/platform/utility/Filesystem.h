@@ -24,6 +24,9 @@ bool exists(const std::wstring& path);
 bool isFile(const std::wstring& path);
 bool isDirectory(const std::wstring& path);
 
+/// Whether `path` itself is a link, wherever it leads; never for a file that a host's protocol reads.
+bool isLink(const std::wstring& path);
+
 /// Why `path` cannot be opened for reading, in words for the log, such as "it does not exist"; empty when it can.
 std::string whyUnreadable(const std::wstring& path);
 
@@ -45,24 +48,12 @@ bool createTempDirectory(std::wstring& folder, const std::wstring& name, std::st
 /// the very folder that was made, whatever its path leads to now. No descriptor when it is not a folder.
 FileDescriptor openFolder(const std::wstring& folder);
 
-/// The copy appears by rename: `to` is never seen half written. A new `to` takes the permissions of `from`. When it
-/// fails, `cause` says why. `mayReplace`, when given, is asked once the copy is complete, just before it takes the
-/// place of `to`: false leaves `to` as it is, and the copy fails with the cause that it gives.
-bool copyFile(const std::wstring& from, const std::wstring& to, bool overwrite, std::string* cause = nullptr,
-              const std::function<bool(std::string& cause)>& mayReplace = nullptr);
+/// The copy appears by rename: `to` is never seen half written, and only the file that was at `to` when the copy began
+/// is replaced, as `FileReplacer` says. A new `to` takes the permissions of `from`. When it fails, `cause` says why.
+bool copyFile(const std::wstring& from, const std::wstring& to, bool overwrite, std::string* cause = nullptr);
 inline bool copy(const std::wstring& from, const std::wstring& to) { return copyFile(from, to, false); }
 
-/// What tells one state of a file from another: which file it is, whose, its size and the time of its last change.
-struct FileState {
-  uint64_t device = 0;
-  uint64_t inode = 0;
-  uid_t owner = 0;
-  uint64_t size = 0;
-  int64_t modifiedNanoseconds = 0;
-
-  bool isSameFile(const FileState& other) const { return device == other.device && inode == other.inode; }
-  bool operator==(const FileState&) const = default;
-};
+using Utility::FileState;
 
 /// The state of the file that `path` names, links followed. None when there is no such file, and for a file that a
 /// host's protocol reads.
@@ -72,11 +63,17 @@ std::optional<FileState> stateOf(const std::wstring& path);
 /// `cause` says which belongs to whom, or why it cannot be told.
 bool belongsToUserOr(const std::wstring& path, std::optional<uid_t> owner, std::string& cause);
 
-/// Gives the file `path`, which is no link, a second name beside it: `path` + `ending` + the time in UTC, such as
-/// "20261229T192800Z", or where that is taken the same with "-2", "-3" and so on. Nothing is overwritten. The new
-/// name is a hard link, so that what is still written to the file shows under it too, or a copy where the file system
-/// makes no hard link of the file. None, with the cause, when neither can be made.
-std::optional<std::wstring> keepBeside(const std::wstring& path, const std::wstring& ending, std::string& cause);
+/// Opens `path` for reading where it is a plain file of this user or of `owner`, as the open file itself says, so that
+/// nothing put in its place after a look at the path is read. None, with the cause, otherwise.
+std::optional<FileReader> openOwnedBy(const std::wstring& path, std::optional<uid_t> owner, std::string& cause);
+
+/// A file that was changed this recently may still be written: a copy or a download that pauses, or a writer that
+/// opens the file again for each part. What has not changed for that long is no live writer's.
+constexpr int64_t QuietSeconds = 15 * 60;
+
+/// Why the file at `path`, in the state `state`, may still be being written, in words for the log: a process holds it
+/// open for writing, or its content changed less than `QuietSeconds` ago. Empty when neither can be told.
+std::string whyMayBeWritten(const std::wstring& path, const FileState& state);
 
 /// Gives or takes the owner's permission to write.
 bool setWritePermissions(const std::wstring& path, bool writable);

@@ -81,15 +81,93 @@ class ArchiveSource {
     }
   }
 
-  /// Whether libzip found no end to an archive that begins as one: one that was cut short, mostly.
+  /// Whether an archive that libzip could not open begins as one, but its end, which lists the entries, is missing or
+  /// lists more than the file holds: one that was cut short, or is still being written.
   bool isCutShort() const {
     const int code = zip_error_code_zip(&error_);
     char start[4];
-    return (code == ZIP_ER_NOZIP || code == ZIP_ER_INCONS) && file_.size() >= 4 && file_.read(0, start, 4) &&
-           std::string_view(start, 4) == "PK\3\4";
+    if ((code != ZIP_ER_NOZIP && code != ZIP_ER_INCONS) || file_.size() < 4 || !file_.read(0, start, 4) ||
+        std::string_view(start, 4) != "PK\3\4") {
+      return false;
+    }
+    const std::optional<End> end = findEnd();
+    return !end || end->directoryOffset > end->at || end->directorySize > end->at - end->directoryOffset;
+  }
+
+  /// After libzip found the list of entries to contradict itself: hides the method of each entry that claims the
+  /// method of AES encryption without the field that it needs, so that such an entry is passed over as one of any
+  /// other unknown method is, until it is read. Answers whether there was one.
+  bool hideUnreadableMethods() {
+    const std::optional<End> end = findEnd();
+    constexpr uint64_t MaxDirectoryBytes = uint64_t{64} << 20;
+    if (zip_error_code_zip(&error_) != ZIP_ER_INCONS || !end || end->directoryOffset > end->at ||
+        end->directorySize > std::min(end->at - end->directoryOffset, MaxDirectoryBytes)) {
+      return false;
+    }
+    std::vector<unsigned char> directory(end->directorySize);
+    if (!file_.read(end->directoryOffset, directory.data(), directory.size())) return false;
+    constexpr size_t HeaderBytes = 46;
+    constexpr uint16_t Aes = 99, AesField = 0x9901;
+    constexpr size_t AesFieldBytes = 7;
+    for (size_t at = 0; at + HeaderBytes <= directory.size() && littleEndian(&directory[at], 4) == 0x02014b50;) {
+      const size_t name = littleEndian(&directory[at + 28], 2), extra = littleEndian(&directory[at + 30], 2),
+                   comment = littleEndian(&directory[at + 32], 2);
+      const size_t extraStart = at + HeaderBytes + name, next = extraStart + extra + comment;
+      if (next > directory.size()) break;
+      bool hasAesField = false;
+      for (size_t field = extraStart; field + 4 <= extraStart + extra;
+           field += 4 + littleEndian(&directory[field + 2], 2)) {
+        hasAesField |=
+            littleEndian(&directory[field], 2) == AesField && littleEndian(&directory[field + 2], 2) >= AesFieldBytes;
+      }
+      if (littleEndian(&directory[at + 10], 2) == Aes && !hasAesField) {
+        hiddenMethods_.push_back(end->directoryOffset + at + 10);
+      }
+      at = next;
+    }
+    if (hiddenMethods_.empty()) return false;
+    zip_error_fini(&error_);
+    zip_error_init(&error_);
+    return true;
   }
 
  private:
+  /// Where the list of entries lies, as the end of the archive says, and where that end begins.
+  struct End {
+    uint64_t directoryOffset;
+    uint64_t directorySize;
+    uint64_t at;
+  };
+
+  static uint64_t littleEndian(const unsigned char* bytes, size_t count) {
+    uint64_t value = 0;
+    for (size_t i = count; i-- > 0;) value = value << 8 | bytes[i];
+    return value;
+  }
+
+  /// The end record, the 64-bit one where it stands for the other; none where the file has none.
+  std::optional<End> findEnd() const {
+    constexpr size_t EndBytes = 22, LocatorBytes = 20, End64Bytes = 56, MaxComment = 0xffff;
+    const uint64_t tailSize = std::min<uint64_t>(file_.size(), EndBytes + MaxComment + LocatorBytes);
+    std::vector<unsigned char> tail(tailSize);
+    if (tailSize < EndBytes || !file_.read(file_.size() - tailSize, tail.data(), tail.size())) return std::nullopt;
+    for (size_t at = tailSize - EndBytes + 1; at-- > 0;) {
+      if (littleEndian(&tail[at], 4) != 0x06054b50) continue;
+      const uint64_t position = file_.size() - tailSize + at;
+      End end{littleEndian(&tail[at + 16], 4), littleEndian(&tail[at + 12], 4), position};
+      const bool isWide = end.directoryOffset == 0xffffffff || end.directorySize == 0xffffffff;
+      if (!isWide) return end;
+      if (at < LocatorBytes || littleEndian(&tail[at - LocatorBytes], 4) != 0x07064b50) return std::nullopt;
+      const uint64_t wideAt = littleEndian(&tail[at - LocatorBytes + 8], 8);
+      unsigned char wide[End64Bytes];
+      if (wideAt > position || !file_.read(wideAt, wide, sizeof wide) || littleEndian(wide, 4) != 0x06064b50) {
+        return std::nullopt;
+      }
+      return End{littleEndian(&wide[48], 8), littleEndian(&wide[40], 8), wideAt};
+    }
+    return std::nullopt;
+  }
+
   static zip_int64_t serve(void* self, void* data, zip_uint64_t length, zip_source_cmd_t command) {
     auto& source = *static_cast<ArchiveSource*>(self);
     switch (command) {
@@ -117,6 +195,15 @@ class ArchiveSource {
       zip_error_set(&error_, ZIP_ER_READ, EIO);
       return -1;
     }
+    // An unknown method, which libzip refuses only when the entry is read.
+    constexpr uint16_t Unknown = 0xffff;
+    for (const uint64_t hidden : hiddenMethods_) {
+      for (uint64_t byte = hidden; byte < hidden + 2; ++byte) {
+        if (byte >= position_ && byte < position_ + count) {
+          static_cast<unsigned char*>(target)[byte - position_] = (Unknown >> (8 * (byte - hidden))) & 0xff;
+        }
+      }
+    }
     position_ += count;
     return static_cast<zip_int64_t>(count);
   }
@@ -138,6 +225,8 @@ class ArchiveSource {
   zip_error_t error_{};
   uint64_t position_ = 0;
   bool readFailed_ = false;
+  /// Where the methods lie that `hideUnreadableMethods` hides.
+  std::vector<uint64_t> hiddenMethods_;
 };
 
 struct Entry {
@@ -267,20 +356,26 @@ bool isMissing(const std::wstring& path) {
 
 Result decompressFile(const std::wstring& archivePath, const std::wstring& folder, std::string* causeText,
                       const Choice& choose) {
-  const Cause cause(causeText);
   const FileReader file(archivePath);
   if (!file.isOpen()) {
     const Result result = isMissing(archivePath) ? Result::Damaged : Result::MachineFailure;
     const std::string why = Filesystem::whyUnreadable(archivePath);
-    return cause(result, why.empty() ? "it cannot be opened" : why);
+    return Cause(causeText)(result, why.empty() ? "it cannot be opened" : why);
   }
+  return decompressFile(file, folder, causeText, choose);
+}
+
+Result decompressFile(const FileReader& file, const std::wstring& folder, std::string* causeText,
+                      const Choice& choose) {
+  const Cause cause(causeText);
   const FileDescriptor into = Filesystem::openFolder(folder);
   if (!into) return cause(Result::MachineFailure, "the folder to unpack it to is gone");
   // libzip would take an empty file for an archive without entries.
   if (file.size() == 0) return cause(Result::Damaged, "it is empty, so it is not a ZIP archive");
 
   ArchiveSource source(file);
-  const Archive archive = source.open();
+  Archive archive = source.open();
+  if (!archive && !source.isCutShort() && source.hideUnreadableMethods()) archive = source.open();
   if (!archive && source.isCutShort()) {
     return cause(Result::CutShort,
                  "it begins as a ZIP archive, but its end, which lists the entries, is missing or "

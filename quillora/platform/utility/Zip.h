@@ -8,6 +8,9 @@
 #include <vector>
 
 namespace Kestrava::Brimvale::Utility {
+
+class FileReader;
+
 namespace Zip {
 
 constexpr uint64_t MaxUnpackedBytes = uint64_t{4} << 30;
@@ -39,6 +42,10 @@ using Choice = std::function<std::vector<size_t>(const std::vector<Listed>& entr
 /// is checked, whether it is chosen or not. After a failure, what was extracted so far stays, and `cause`, when given,
 /// says in words for the log what is wrong, such as which entry was refused and why.
 Result decompressFile(const std::wstring& archivePath, const std::wstring& folder, std::string* cause = nullptr,
+                      const Choice& choose = {});
+
+/// The same for the archive that `archive` reads, which stays the file it was opened on whatever its path names now.
+Result decompressFile(const FileReader& archive, const std::wstring& folder, std::string* cause = nullptr,
                       const Choice& choose = {});
 
 }  // namespace Zip

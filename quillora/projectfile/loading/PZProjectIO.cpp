@@ -71,16 +71,8 @@ std::string textOf(const std::wstring& path) { return PZStringUtils::wstring2Str
 
 /// How the project changed after it was first looked at, `before`, as one that is still being written does.
 std::string changeOf(const std::optional<FileState>& before, const std::optional<FileState>& now) {
-  std::string change = "it changed while it was read";
-  if (!before || !now) {
-    change = before ? "it vanished while it was read" : "it appeared while it was read";
-  } else if (!now->isSameFile(*before)) {
-    change = "another file took its place while it was read";
-  } else if (now->size != before->size) {
-    change = "its size went from " + std::to_string(before->size) + " to " + std::to_string(now->size) +
-             " bytes while it was read";
-  }
-  return change + ", as a file that is still being written does: open it again once it is complete";
+  return describeChange(before, now) +
+         " while it was read, as a file that is still being written does: open it again once it is complete";
 }
 
 /// An open that takes a backup and leaves the project as it is says so, and why.
@@ -187,7 +179,7 @@ PZCode PZProjectIO::unpack() {
 
 bool PZProjectIO::unpackArchiveOrBackup() {
   // Each attempt has a folder of its own, so that nothing of a damaged archive mixes with the next.
-  const auto attempt = [&](const std::wstring& archive, std::string& cause) {
+  const auto attempt = [&](const auto& archive, std::string& cause) {
     cleanUp();
     hasNoTempFolder_ = !Filesystem::createTempDirectory(tempFolder_, L"Kestrava\\TOVIK", &cause);
     return hasNoTempFolder_ ? Zip::Result::MachineFailure
@@ -237,9 +229,19 @@ bool PZProjectIO::unpackArchiveOrBackup() {
       if (*isFolderTrusted) continue;
       break;
     }
+    // The backup is judged by the file that is opened, and read and copied through that one descriptor, so that no
+    // file put in its place after the look at its path is taken in.
     std::string cause;
-    result = attempt(backup, cause);
-    if (result == Zip::Result::Unpacked) return openFromBackup(backup, project, projectResult, before);
+    std::optional<FileReader> opened =
+        isHosts ? std::optional(FileReader(backup)) : Filesystem::openOwnedBy(backup, owner, cause);
+    if (!opened) {
+      logLine("passed over the backup " + textOf(backup) + " of " + textOf(project) + ": " + cause +
+              ", who is neither this user nor the owner of the project");
+      isAnyPassedOver = true;
+      continue;
+    }
+    result = attempt(*opened, cause);
+    if (result == Zip::Result::Unpacked) return openFromBackup(*opened, backup, project, projectResult, before);
     if (result == Zip::Result::MachineFailure) {
       failure_.append(", and its backup ").append(textOf(backup)).append(" cannot be unpacked here: ").append(cause);
     }
@@ -254,52 +256,63 @@ bool PZProjectIO::unpackArchiveOrBackup() {
   return false;
 }
 
-bool PZProjectIO::openFromBackup(const std::wstring& backup, const std::wstring& project, Zip::Result projectResult,
-                                 const std::optional<FileState>& before) {
+bool PZProjectIO::openFromBackup(const FileReader& backup, const std::wstring& backupPath, const std::wstring& project,
+                                 Zip::Result projectResult, const std::optional<FileState>& before) {
   const std::string why = failure_;
-  if (projectResult == Zip::Result::Refused) {
-    logLeftAsItIs(project, backup, why + ", and it may well be sound");
+  const auto leftAsItIs = [&](const std::string& because) {
+    logLeftAsItIs(project, backupPath, because);
     return true;
-  }
+  };
+  if (projectResult == Zip::Result::Refused) return leftAsItIs(why + ", and it may well be sound");
   if (Filesystem::protocolFor(projectPath_)) {
-    logLine("opened " + textOf(project) + " from its backup " + textOf(backup) + ", since " + why +
+    logLine("opened " + textOf(project) + " from its backup " + textOf(backupPath) + ", since " + why +
             "; a file that the host's protocol reads is never replaced");
     return true;
   }
-  if (projectResult == Zip::Result::CutShort) {
-    logLeftAsItIs(project, backup, why + ", or it is still being written");
-    return true;
+  if (projectResult == Zip::Result::CutShort) return leftAsItIs(why + ", or it is still being written");
+  // A missing project is read again as it loads, so it opens only once it is restored; a link that leads to no file
+  // may lead into a share that is not mounted, and nothing is put in its place.
+  if (!before && Filesystem::isLink(project)) {
+    failure_ +=
+        ": its path is a link that leads to no file, as one into a share that is not mounted does, so its "
+        "backup " +
+        textOf(backupPath) + " is not put in its place";
+    return false;
   }
-  // The project is not restored over once it has changed since it was first looked at: it is being written.
-  bool hasChanged = Filesystem::stateOf(project) != before;
-  const auto mayReplace = [&](std::string& cause) {
-    const std::optional<FileState> now = Filesystem::stateOf(project);
-    hasChanged = now != before;
-    if (hasChanged) cause = changeOf(before, now);
-    return !hasChanged;
-  };
+  if (const std::optional<FileState> now = Filesystem::stateOf(project); now != before) {
+    return leftAsItIs(changeOf(before, now));
+  }
+  if (before) {
+    if (const std::string writing = Filesystem::whyMayBeWritten(project, *before); !writing.empty()) {
+      return leftAsItIs(why + ", but " + writing + ", so it may still be being written");
+    }
+  }
 
-  // A restore that comes so far is of a file whose archive cannot be read, but what it holds is kept beside it.
+  // The backup takes the place of the project only while the project is the file first looked at, in the state it was
+  // in then; a damaged one is kept beside it under a name that says so. So of several opens that restore the same
+  // project at once, one does, and each other finds the project changed.
   std::string cause;
-  std::optional<std::wstring> kept;
-  if (!hasChanged && before) {
-    kept = Filesystem::keepBeside(project, L".damaged-", cause);
-    hasChanged = kept && Filesystem::stateOf(*kept) != before;
+  const std::optional<FileState> backupState = backup.state();
+  FileReplacer restored(project, backupState ? std::optional(backupState->mode & 0777) : std::nullopt, before);
+  restored.keepReplacedAs(L".damaged-");
+  std::vector<char> block(1 << 18);
+  for (uint64_t offset = 0; offset < backup.size() && restored.failure().empty(); offset += block.size()) {
+    const size_t count = std::min<uint64_t>(block.size(), backup.size() - offset);
+    if (!backup.read(offset, block.data(), count)) {
+      cause = textOf(backupPath) + " cannot be read";
+      break;
+    }
+    restored.write(offset, block.data(), count);
   }
-  const bool isKeptIfDamaged = kept || !before;
-  if (!hasChanged && isKeptIfDamaged && Filesystem::copyFile(backup, project, true, &cause, mayReplace)) {
-    logLine("Restored " + textOf(project) + " from " + textOf(backup) + ", since " + why +
-            (kept ? "; what it held is kept as " + textOf(*kept) : ""));
+  if (cause.empty() && restored.publish()) {
+    const std::wstring kept = restored.kept();
+    logLine("Restored " + textOf(project) + " from " + textOf(backupPath) + ", since " + why +
+            (kept.empty() ? "" : "; what it held is kept as " + textOf(kept)));
     return true;
   }
-  // The project stays where it is, and needs no second name.
-  if (kept) Filesystem::remove(*kept);
-  if (hasChanged) {
-    logLeftAsItIs(project, backup, changeOf(before, Filesystem::stateOf(project)));
-    return true;
-  }
-  if (!isKeptIfDamaged) cause = "what it holds cannot be kept beside it: " + cause;
-  const std::string restoring = "restoring " + textOf(project) + " from its backup " + textOf(backup);
+  if (restored.hasChanged()) return leftAsItIs(changeOf(before, Filesystem::stateOf(project)));
+  if (cause.empty()) cause = restored.failure();
+  const std::string restoring = "restoring " + textOf(project) + " from its backup " + textOf(backupPath);
   if (before) {
     logFailure(restoring, cause + "; it opens from the backup, and stays as it was");
     return true;

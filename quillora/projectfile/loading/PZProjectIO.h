@@ -45,8 +45,8 @@ class PZProjectIO {
 
   /// Takes the backup that is unpacked for a project that is not, and restores the project from it where that is
   /// sound. `before` is the project as it was first looked at.
-  bool openFromBackup(const std::wstring& backup, const std::wstring& project, Zip::Result projectResult,
-                      const std::optional<Filesystem::FileState>& before);
+  bool openFromBackup(const FileReader& backup, const std::wstring& backupPath, const std::wstring& project,
+                      Zip::Result projectResult, const std::optional<Filesystem::FileState>& before);
   bool parse(const std::wstring& xmlPath);
 
   const std::wstring projectPath_;

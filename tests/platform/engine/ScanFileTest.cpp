@@ -1,10 +1,12 @@
 #include "tests/support/Cloud.h"
 #include "tests/support/MemoryFiles.h"
+#include "tests/support/OpenWatch.h"
 #include "tests/support/Processes.h"
 #include "tests/support/ScanBytes.h"
 #include "tests/support/Views.h"
 
 #include <csignal>
+#include <functional>
 #include <latch>
 #include <thread>
 
@@ -62,6 +64,44 @@ TEST(ScanBuilder, RefusesBadInputAndKeepsTheOldFile) {
   EXPECT_EQ(ScanBuilder().write(nullptr), PZCode::Failed);
   EXPECT_EQ(readFile(path), "old");
   EXPECT_THAT(Filesystem::list(folder.path(), false), SizeIs(1));
+}
+
+TEST(ScanBuilder, AWriteNeverReplacesAScanThatArrivesOrChangesWhileItRuns) {
+  // Another user moves a scan of theirs into place, or changes who may read the old one, once the write has begun: it
+  // looks into the folder for drafts that killed writers left.
+  const PZVector3d points[] = {{1, 2, 3}, {4, 5, 6}};
+  const ScanBuilder scan{.positions = points};
+  const struct {
+    const char* change;
+    bool isThere;
+    std::function<void(const std::wstring& path, const std::wstring& theirs)> make;
+    std::string after;
+    std::filesystem::perms mode;
+  } cases[] = {
+      {"moved in where none was", false,
+       [](auto& path, auto& theirs) { std::filesystem::rename(nativePath(theirs), nativePath(path)); }, "theirs",
+       std::filesystem::perms(0644)},
+      {"moved in over the old one", true,
+       [](auto& path, auto& theirs) { std::filesystem::rename(nativePath(theirs), nativePath(path)); }, "theirs",
+       std::filesystem::perms(0644)},
+      {"made private", true,
+       [](auto& path, auto&) { std::filesystem::permissions(nativePath(path), std::filesystem::perms(0600)); }, "old",
+       std::filesystem::perms(0600)},
+  };
+  for (const auto& [change, isThere, make, after, mode] : cases) {
+    const TempFolder folder;
+    const std::wstring path = folder / L"X.pzs", theirs = folder.write(L"theirs", "theirs");
+    std::filesystem::permissions(nativePath(theirs), std::filesystem::perms(0644));
+    if (isThere) {
+      writeFile(path, "old");
+      std::filesystem::permissions(nativePath(path), std::filesystem::perms(0644));
+    }
+    const OpenWatch watch(folder.path(), [&] { make(path, theirs); });
+    if (!watch.isWatching()) GTEST_SKIP() << "this process may not watch the opening of files";
+    EXPECT_EQ(scan.write(path.c_str()), PZCode::Failed) << change;
+    EXPECT_EQ(readFile(path), after) << change;
+    EXPECT_EQ(std::filesystem::status(nativePath(path)).permissions(), mode) << change;
+  }
 }
 
 TEST(ScanBuilder, GivesTheUnitsOfACoordinateSystemInMetres) {

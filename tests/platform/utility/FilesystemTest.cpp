@@ -16,6 +16,8 @@
 #include <array>
 #include <csignal>
 #include <cstring>
+#include <fstream>
+#include <functional>
 #include <set>
 
 namespace Kestrava::Tests {
@@ -94,6 +96,65 @@ std::set<std::wstring> namesIn(const std::wstring& folder) {
   std::set<std::wstring> names;
   for (const std::wstring& path : Filesystem::list(folder, false)) names.insert(Filesystem::filename(path));
   return names;
+}
+
+TEST(FileReplacer, ReplacesOnlyTheFileThatItLookedAt) {
+  // What another writer may do while a replacer writes: each leaves the path as it made it.
+  const struct {
+    const char* change;
+    bool isThere;
+    std::function<void(const std::wstring& path, const std::wstring& other)> make;
+    std::string after;
+  } cases[] = {
+      {"another file moved in", true, [](auto& path, auto& other) { fs::rename(nativePath(other), nativePath(path)); },
+       "theirs"},
+      {"a file moved in where none was", false,
+       [](auto& path, auto& other) { fs::rename(nativePath(other), nativePath(path)); }, "theirs"},
+      {"a file made where none was", false, [](auto& path, auto&) { writeFile(path, "made"); }, "made"},
+      {"written in place, its time set back", true,
+       [](auto& path, auto&) {
+         struct stat old {};
+         ASSERT_EQ(stat(nativePath(path).c_str(), &old), 0);
+         const FileDescriptor file(open(nativePath(path).c_str(), O_WRONLY | O_CLOEXEC));
+         ASSERT_TRUE(file.writeAt(0, "OLD", 3));
+         const timespec times[2] = {old.st_atim, old.st_mtim};
+         ASSERT_EQ(futimens(file.get(), times), 0);
+       },
+       "OLD"},
+      {"grown in place", true, [](auto& path, auto&) { std::ofstream(nativePath(path), std::ios::app) << "er"; },
+       "older"},
+  };
+  for (const auto& [change, isThere, make, after] : cases) {
+    const TempFolder folder;
+    const std::wstring path = folder / L"file", other = folder.write(L"other", "theirs");
+    if (isThere) {
+      writeFile(path, "old");
+      makeOld(path);
+    }
+    {
+      FileReplacer file(path);
+      file.write(0, "new", 3);
+      make(path, other);
+      EXPECT_FALSE(file.publish()) << change;
+      EXPECT_THAT(file.failure(), HasSubstr(nativePath(path).string() + " changed while")) << change;
+      EXPECT_THAT(file.failure(), HasSubstr("so it is left as it stands")) << change;
+    }
+    EXPECT_EQ(readFile(path), after) << change;
+    for (const std::wstring& name : namesIn(folder.path())) {
+      EXPECT_FALSE(FileReplacer::isDraft(nativePath(name).string())) << change;
+    }
+  }
+
+  // What is gone meanwhile leaves nothing to lose, and the new file takes its place and its mode.
+  const TempFolder folder;
+  const std::wstring path = folder.write(L"file", "old");
+  fs::permissions(nativePath(path), fs::perms(0640));
+  FileReplacer file(path);
+  file.write(0, "new", 3);
+  fs::remove(nativePath(path));
+  EXPECT_TRUE(file.publish()) << file.failure();
+  EXPECT_EQ(readFile(path), "new");
+  EXPECT_EQ(fs::status(nativePath(path)).permissions(), fs::perms(0640));
 }
 
 /// Whether anyone but the owner may read or write `path`, a link not followed.

@@ -2,15 +2,15 @@
 #include <quillora/platform/utility/PZLog.h>
 
 #include "tests/support/MemoryFiles.h"
+#include "tests/support/OpenWatch.h"
 #include "tests/support/Processes.h"
 #include "tests/support/Projects.h"
 #include "tests/support/RawZip.h"
 
 #include <fcntl.h>
 #include <grp.h>
-#include <poll.h>
-#include <sys/eventfd.h>
-#include <sys/fanotify.h>
+#include <linux/fs.h>
+#include <sys/ioctl.h>
 #include <sys/mount.h>
 #include <sys/resource.h>
 #include <unistd.h>
@@ -19,7 +19,9 @@
 #include <ctime>
 #include <fstream>
 #include <functional>
+#include <latch>
 #include <mutex>
+#include <random>
 #include <set>
 #include <sstream>
 #include <thread>
@@ -105,52 +107,6 @@ std::vector<std::string> linesWith(const std::string& log, const std::string& te
   return found;
 }
 
-/// Holds every process that opens the file `path` until `opened` has run, at the opening numbered `at`, as a writer
-/// might change a file between two reads of it. Only a privileged process may watch opens so: see `isWatching`.
-class OpenWatch {
- public:
-  OpenWatch(const std::wstring& path, std::function<void()> opened, int at = 1) : at_(at) {
-    if (!watch_ || !stop_ ||
-        fanotify_mark(watch_.get(), FAN_MARK_ADD, FAN_OPEN_PERM, AT_FDCWD, nativePath(path).c_str()) != 0) {
-      return;
-    }
-    answering_ = std::thread([this, opened = std::move(opened)] { answer(opened); });
-  }
-  OpenWatch(const OpenWatch&) = delete;
-  OpenWatch& operator=(const OpenWatch&) = delete;
-  ~OpenWatch() {
-    if (!answering_.joinable()) return;
-    const uint64_t one = 1;
-    EXPECT_EQ(write(stop_.get(), &one, sizeof one), ssize_t(sizeof one));
-    answering_.join();
-  }
-
-  bool isWatching() const { return answering_.joinable(); }
-
- private:
-  void answer(const std::function<void()>& opened) const {
-    int opening = 0;
-    for (;;) {
-      pollfd waits[] = {{.fd = watch_.get(), .events = POLLIN}, {.fd = stop_.get(), .events = POLLIN}};
-      if (poll(waits, 2, -1) < 0 || (waits[1].revents & POLLIN)) return;
-      alignas(fanotify_event_metadata) char events[4096];
-      ssize_t size = read(watch_.get(), events, sizeof events);
-      for (auto* event = reinterpret_cast<fanotify_event_metadata*>(events); FAN_EVENT_OK(event, size);
-           event = FAN_EVENT_NEXT(event, size)) {
-        if (++opening == at_) opened();
-        const fanotify_response allow{.fd = event->fd, .response = FAN_ALLOW};
-        EXPECT_EQ(write(watch_.get(), &allow, sizeof allow), ssize_t(sizeof allow));
-        close(event->fd);
-      }
-    }
-  }
-
-  const FileDescriptor watch_{fanotify_init(FAN_CLASS_CONTENT | FAN_CLOEXEC, O_RDONLY | O_CLOEXEC)};
-  const FileDescriptor stop_{eventfd(0, EFD_CLOEXEC)};
-  const int at_;
-  std::thread answering_;
-};
-
 class ProjectArchive : public ProjectTest {
  protected:
   PZCode codeOfXml(const std::string& xml) const { return codeOf(writeArchive(path, {{"project.xml", xml}})); }
@@ -158,6 +114,12 @@ class ProjectArchive : public ProjectTest {
   /// Returns the bytes.
   std::string writeBackup(int number, const std::string& bytes) const {
     return readFile(folder.write(L"site Support/site.pzp.bk" + std::to_wstring(number), bytes));
+  }
+
+  /// A damaged project that no writer has touched for long, as one that is restored must be.
+  void writeDamaged(const std::string& bytes, const std::wstring& at = {}) const {
+    writeFile(at.empty() ? path : at, bytes);
+    makeOld(at.empty() ? path : at);
   }
 
   const std::string sound = rawZip({{"p.xml", EmptyProject}});
@@ -208,14 +170,14 @@ TEST_F(ProjectArchive, TheNewestSoundBackupReplacesADamagedOrMissingProject) {
   EXPECT_EQ(codeOf(path), PZCode::Ok);
   EXPECT_EQ(readFile(path), sound);
 
-  writeFile(path, damaged);
+  writeDamaged(damaged);
   std::filesystem::create_hard_link(nativePath(path), nativePath(folder / L"link"));
   EXPECT_EQ(codeOf(path), PZCode::Ok);
   EXPECT_EQ(readFile(path), sound);
   EXPECT_EQ(readFile(folder / L"link"), damaged) << "the file is replaced by rename, not written over";
 
   writeBackup(3, rawZip({{"a", "", 3'000'000'000}, {"b", "", 3'000'000'000}}));
-  writeFile(path, damaged);
+  writeDamaged(damaged);
   EXPECT_EQ(codeOf(path), PZCode::Ok) << "a backup over the limits is passed over";
   EXPECT_EQ(readFile(path), sound);
 }
@@ -235,7 +197,7 @@ TEST_F(ProjectArchive, AnOpenFromABackupSaysWhichAndWhyInOneLine) {
   };
   for (const auto& [project, line] : cases) {
     std::filesystem::remove(nativePath(path));
-    if (project) writeFile(path, *project);
+    if (project) writeDamaged(*project);
     const size_t logged = readLog().size();
     EXPECT_EQ(codeOf(path), PZCode::Ok) << line;
     const std::vector<std::string> lines = linesWith(readLog().substr(logged), backup);
@@ -275,23 +237,27 @@ TEST_F(ProjectArchive, AProjectThatChangesWhileItIsReadIsNotRestoredOver) {
   const std::string newer = rawZip({{"newer.xml", EmptyProject}});
   const std::wstring download = folder.write(L"download.part", newer);
   const auto grow = [&] { std::ofstream(nativePath(path), std::ios::app) << "more"; };
-  // The backup is opened once the project has been read, to be unpacked, and again to be copied in its place.
+  const std::wstring backup = folder / L"site Support/site.pzp.bk3";
+  // The backup is opened once the project has been read; the project is opened again to see whether a writer holds
+  // it. Growing it then takes no opening of its own.
   const struct {
     const char* change;
+    std::wstring watched;
     int atOpening;
     std::function<void()> make;
     std::string after;
   } cases[] = {
-      {"its size went from 7 to 11 bytes", 1, grow, "damagedmore"},
-      {"another file took its place", 1, [&] { std::filesystem::rename(nativePath(download), nativePath(path)); },
-       newer},
-      {"its size went from 7 to 11 bytes", 2, grow, "damagedmore"},
+      {"its size went from 7 to 11 bytes", backup, 1, grow, "damagedmore"},
+      {"another file took its place", backup, 1,
+       [&] { std::filesystem::rename(nativePath(download), nativePath(path)); }, newer},
+      {"its size went from 7 to 11 bytes", path, 2, [&] { std::filesystem::resize_file(nativePath(path), 11); },
+       "damaged\0\0\0\0"s},
   };
-  for (const auto& [change, atOpening, make, after] : cases) {
-    writeFile(path, "damaged");
+  for (const auto& [change, watched, atOpening, make, after] : cases) {
+    writeDamaged("damaged");
     const size_t logged = readLog().size();
     {
-      const OpenWatch watch(folder / L"site Support/site.pzp.bk3", make, atOpening);
+      const OpenWatch watch(watched, make, atOpening);
       if (!watch.isWatching()) GTEST_SKIP() << "this process may not watch the opening of files";
       EXPECT_EQ(codeOf(path), PZCode::Ok) << change << atOpening;
     }
@@ -316,18 +282,199 @@ TEST_F(ProjectArchive, AProjectThatChangesWhileItIsReadIsNotRestoredOver) {
                                                   "is still being written does"));
 }
 
+TEST_F(ProjectArchive, AProjectMovedIntoPlaceWhileAnOpenRestoresItIsNeverReplaced) {
+  // As `mv`, rsync and editors publish a file: by rename, at any moment of the open.
+  writeBackup(1, sound);
+  const std::string incoming = rawZip({{"incoming.xml", EmptyProject}});
+  const std::wstring download = folder / L"incoming.pzp";
+  writeDamaged("damaged");
+  const auto started = std::chrono::steady_clock::now();
+  ASSERT_EQ(codeOf(path), PZCode::Ok);
+  const auto anOpen = std::chrono::steady_clock::now() - started;
+  std::mt19937 random(7);
+  for (int run = 0; run < 100; ++run) {
+    writeDamaged("damaged");
+    writeFile(download, incoming);
+    const auto delay = anOpen * std::uniform_real_distribution(0.0, 1.5)(random);
+    std::latch go(2);
+    std::thread mover([&] {
+      go.arrive_and_wait();
+      for (const auto until = std::chrono::steady_clock::now() + delay; std::chrono::steady_clock::now() < until;) {
+      }
+      std::filesystem::rename(nativePath(download), nativePath(path));
+    });
+    go.arrive_and_wait();
+    EXPECT_EQ(codeOf(path), PZCode::Ok);
+    mover.join();
+    ASSERT_EQ(readFile(path), incoming) << "run " << run;
+    for (const std::wstring& kept : keptIn(folder.path())) {
+      ASSERT_EQ(readFile(folder / kept), "damaged") << "run " << run;
+      std::filesystem::remove(nativePath(folder / kept));
+    }
+  }
+}
+
+TEST_F(ProjectArchive, AProjectWrittenInPlaceWithItsTimeSetBackIsNotRestoredOver) {
+  // As `rsync --inplace -t`, `cp -p` onto the file or `tar` leave it: the same size, and the time it had.
+  writeBackup(3, sound);
+  const std::string fresh = rawZip({{"q.xml", EmptyProject}});
+  ASSERT_EQ(fresh.size(), sound.size());
+  writeDamaged(std::string(fresh.size(), 'x'));
+  struct stat old {};
+  ASSERT_EQ(stat(nativePath(path).c_str(), &old), 0);
+  const auto writeInPlace = [&] {
+    const FileDescriptor file(::open(nativePath(path).c_str(), O_WRONLY | O_CLOEXEC));
+    ASSERT_TRUE(file.writeAt(0, fresh.data(), fresh.size()));
+    const timespec times[2] = {old.st_atim, old.st_mtim};
+    ASSERT_EQ(futimens(file.get(), times), 0);
+  };
+  const size_t logged = readLog().size();
+  {
+    const OpenWatch watch(folder / L"site Support/site.pzp.bk3", writeInPlace);
+    if (!watch.isWatching()) GTEST_SKIP() << "this process may not watch the opening of files";
+    EXPECT_EQ(codeOf(path), PZCode::Ok);
+  }
+  EXPECT_EQ(readFile(path), fresh);
+  EXPECT_THAT(keptIn(folder.path()), IsEmpty());
+  const std::vector<std::string> lines = linesWith(readLog().substr(logged), "its backup");
+  ASSERT_THAT(lines, SizeIs(1));
+  EXPECT_THAT(lines[0], HasSubstr("and left it as it is: it was written or its permissions changed"));
+}
+
+TEST_F(ProjectArchive, AProjectThatMayStillBeWrittenIsNotRestoredOver) {
+  writeBackup(1, sound);
+  // A copy that pauses with the file open, as `dd conv=notrunc` does; and one that opens the file again for each part,
+  // between two parts.
+  const struct {
+    const char* writer;
+    bool isOld;
+    bool isHeldOpen;
+    std::string line;
+  } cases[] = {
+      {"holding it open", true, true, "a process holds it open for writing, so it may still be being written"},
+      {"between two parts", false, false, "it was written 0 seconds ago"},
+  };
+  for (const auto& [writer, isOld, isHeldOpen, line] : cases) {
+    writeFile(path, "the first part of a newer project");
+    if (isOld) makeOld(path);
+    const FileDescriptor held(isHeldOpen ? ::open(nativePath(path).c_str(), O_WRONLY | O_CLOEXEC) : -1);
+    const size_t logged = readLog().size();
+    EXPECT_EQ(codeOf(path), PZCode::Ok) << writer;
+    EXPECT_EQ(readFile(path), "the first part of a newer project") << writer;
+    EXPECT_THAT(keptIn(folder.path()), IsEmpty()) << writer;
+    const std::vector<std::string> lines = linesWith(readLog().substr(logged), "its backup");
+    ASSERT_THAT(lines, SizeIs(1)) << writer;
+    EXPECT_THAT(lines[0], HasSubstr("and left it as it is: it is not a ZIP archive, but " + line)) << writer;
+  }
+}
+
+TEST_F(ProjectArchive, ABackupIsReadFromTheFileThatWasChecked) {
+  if (geteuid() != 0) GTEST_SKIP() << "files of another user need root";
+  const std::wstring support = folder / L"site Support", backup = support + L"/site.pzp.bk3";
+  writeBackup(3, sound);
+  std::filesystem::permissions(nativePath(support), std::filesystem::perms::all);
+  const std::string theirs = rawZip({{"theirs.xml", EmptyProject}});
+  const std::wstring planted = folder.write(L"site Support/planted", theirs);
+  ASSERT_EQ(chown(nativePath(planted).c_str(), SpareUser, SpareUser), 0);
+  // Another user swaps the backup for an archive of theirs as soon as the open has looked at it.
+  const auto swap = [&] {
+    EXPECT_EQ(renameat2(AT_FDCWD, nativePath(backup).c_str(), AT_FDCWD, nativePath(planted).c_str(), RENAME_EXCHANGE),
+              0);
+  };
+  writeDamaged("damaged");
+  {
+    const OpenWatch watch(backup, swap);
+    if (!watch.isWatching()) GTEST_SKIP() << "this process may not watch the opening of files";
+    EXPECT_EQ(codeOf(path), PZCode::Ok);
+  }
+  EXPECT_EQ(readFile(path), sound);
+  EXPECT_EQ(readFile(backup), theirs) << "the swap was made";
+}
+
+TEST_F(ProjectArchive, ALinkToAMissingProjectStaysALink) {
+  // As a link into a share that is not mounted is.
+  namespace fs = std::filesystem;
+  fs::create_directories(nativePath(folder / L"A"));
+  fs::create_directories(nativePath(folder / L"B"));
+  const std::wstring link = folder / L"A/site.pzp";
+  fs::create_symlink("../B/site.pzp", nativePath(link));
+  folder.write(L"A/site Support/site.pzp.bk1", sound);
+  const size_t logged = readLog().size();
+  EXPECT_EQ(codeOf(link), PZCode::NotAProject);
+  EXPECT_TRUE(fs::is_symlink(nativePath(link)));
+  EXPECT_TRUE(fs::is_empty(nativePath(folder / L"B")));
+  EXPECT_THAT(namesIn(folder / L"A"), ElementsAre(L"site Support", L"site.pzp"));
+  EXPECT_THAT(readLog().substr(logged), HasSubstr("it does not exist: its path is a link that leads to no file"));
+}
+
+TEST_F(ProjectArchive, OpensThatRestoreOneProjectAtOnceKeepItOnce) {
+  writeBackup(1, sound);
+  writeDamaged("damaged");
+  constexpr int Opens = 10;
+  const size_t logged = readLog().size();
+  std::latch go(Opens);
+  std::vector<std::thread> opens;
+  for (int open = 0; open < Opens; ++open) {
+    opens.emplace_back([&] {
+      go.arrive_and_wait();
+      EXPECT_EQ(codeOf(path), PZCode::Ok);
+    });
+  }
+  for (std::thread& open : opens) open.join();
+  EXPECT_EQ(readFile(path), sound);
+  const std::vector<std::wstring> kept = keptIn(folder.path());
+  ASSERT_THAT(kept, SizeIs(1));
+  EXPECT_EQ(readFile(folder / kept[0]), "damaged");
+  EXPECT_THAT(linesWith(readLog().substr(logged), "Restored "), SizeIs(1));
+}
+
+TEST_F(ProjectArchive, AProjectThatCannotTakeAnotherLinkIsRestoredAndOneThatMayNotChangeSaysWhy) {
+  namespace fs = std::filesystem;
+  writeBackup(1, sound);
+  writeDamaged("damaged");
+  // A file of this file system takes at most 65,000 names.
+  fs::create_directory(nativePath(folder / L"names"));
+  for (int name = 0;; ++name) {
+    if (link(nativePath(path).c_str(), nativePath(folder / (L"names/" + std::to_wstring(name))).c_str()) != 0) {
+      ASSERT_EQ(errno, EMLINK);
+      break;
+    }
+  }
+  makeOld(path);
+  EXPECT_EQ(codeOf(path), PZCode::Ok);
+  EXPECT_EQ(readFile(path), sound);
+  ASSERT_THAT(keptIn(folder.path()), SizeIs(1));
+  fs::remove_all(nativePath(folder / L"names"));
+
+  // A file that nobody may change or remove, as `chattr +i` makes it, stays, and the line says why.
+  writeDamaged("damaged");
+  const FileDescriptor file(::open(nativePath(path).c_str(), O_RDONLY | O_CLOEXEC));
+  int flags = 0;
+  if (ioctl(file.get(), FS_IOC_GETFLAGS, &flags) != 0) GTEST_SKIP() << "this file system keeps no such flags";
+  const int immutable = flags | FS_IMMUTABLE_FL;
+  if (ioctl(file.get(), FS_IOC_SETFLAGS, &immutable) != 0) GTEST_SKIP() << "this process may not make a file immutable";
+  const size_t logged = readLog().size();
+  EXPECT_EQ(codeOf(path), PZCode::Ok);
+  ASSERT_EQ(ioctl(file.get(), FS_IOC_SETFLAGS, &flags), 0);
+  EXPECT_EQ(readFile(path), "damaged");
+  const std::string log = readLog().substr(logged);
+  EXPECT_THAT(log, HasSubstr("restoring " + nativePath(path).string() + " from its backup"));
+  EXPECT_THAT(log, HasSubstr("Operation not permitted"));
+  EXPECT_THAT(log, Not(HasSubstr("changed while")));
+}
+
 TEST_F(ProjectArchive, ARestoredProjectIsFirstKeptBesideItUnderANameThatSaysSo) {
   writeBackup(1, sound);
-  writeFile(path, "damaged");
-  // A writer that still has the file open, as a copy in progress does, goes on writing into the file that is kept.
-  const FileDescriptor writer(::open(nativePath(path).c_str(), O_WRONLY | O_APPEND | O_CLOEXEC));
+  writeDamaged("damaged");
+  // The kept name is the damaged file itself: a reader that still has it open goes on reading it there.
+  const FileDescriptor reader(::open(nativePath(path).c_str(), O_RDONLY | O_CLOEXEC));
   size_t logged = readLog().size();
   EXPECT_EQ(codeOf(path), PZCode::Ok);
   EXPECT_EQ(readFile(path), sound);
-  ASSERT_EQ(write(writer.get(), " and more", 9), 9);
   const std::vector<std::wstring> kept = keptIn(folder.path());
   ASSERT_THAT(kept, SizeIs(1));
-  EXPECT_EQ(readFile(folder / kept[0]), "damaged and more");
+  EXPECT_EQ(readFile(folder / kept[0]), "damaged");
+  EXPECT_TRUE(reader.isAt(nativePath(folder / kept[0])));
   EXPECT_THAT(readLog().substr(logged), HasSubstr("what it held is kept as " + nativePath(folder / kept[0]).string()));
 
   // Another restore takes a name of its own, which never overwrites a file that is there. The names say when, to the
@@ -341,7 +488,7 @@ TEST_F(ProjectArchive, ARestoredProjectIsFirstKeptBesideItUnderANameThatSaysSo) 
             std::wstring(time, time + std::strftime(time, sizeof time, "%Y%m%dT%H%M%SZ", gmtime_r(&second, &utc))),
         "the user's"));
   }
-  writeFile(path, "damaged again");
+  writeDamaged("damaged again");
   logged = readLog().size();
   EXPECT_EQ(codeOf(path), PZCode::Ok);
   std::vector<std::wstring> added;
@@ -415,6 +562,7 @@ TEST_F(ProjectArchive, OnlyBackupsOfTheUserOrOfTheProjectsOwnerAreTaken) {
   giveAway(folder.write(L"site Support/site.pzp.bk3", sound));
   giveAway(support);
   giveAway(path);
+  makeOld(path);
   EXPECT_EQ(codeOf(path), PZCode::Ok);
   EXPECT_EQ(readFile(path), sound);
 }
@@ -425,6 +573,7 @@ TEST_F(ProjectArchive, ThroughALinkTheBackupsAreThoseBesideTheFileThatItLeadsTo)
   const TempFolder shared, home;
   fs::permissions(nativePath(shared.path()), fs::perms::all | fs::perms::sticky_bit);
   const std::wstring real = home.write(L"cur12.pzp", "damaged");
+  makeOld(real);
   const std::wstring ownBackup = home.write(L"cur12 Support/cur12.pzp.bk1", sound);
   const std::string theirs = rawZip({{"theirs.xml", EmptyProject}});
   const std::wstring theirBackup = shared.write(L"cur12 Support/cur12.pzp.bk3", theirs);
@@ -491,6 +640,13 @@ TEST_F(ProjectArchive, AnOpenUnpacksOnlyTheEntriesThatItReads) {
   PZDelBuffer(preview);
 }
 
+TEST_F(ProjectArchive, AnEntryThatNothingReadsOpensWhateverItsMethod) {
+  for (const uint16_t method : {0, 12, 14, 95, 98, 99, 200, 65535}) {
+    writeFile(path, rawZip({{"p.xml", EmptyProject}, {.name = "unread.bin", .content = "data", .method = method}}));
+    EXPECT_EQ(codeOf(path), PZCode::Ok) << method;
+  }
+}
+
 TEST_F(ProjectArchive, AnXmlFileOverTheLimitIsRefusedForItsSize) {
   writeFile(path, rawZip({{"project.xml", EmptyProject, 300 << 20}}));
   const size_t logged = readLog().size();
@@ -505,12 +661,12 @@ TEST_F(ProjectArchive, WhatAKilledRestoreLeftGoesWithTheNextOpen) {
   std::vector<RawZipEntry> entries{{"p.xml", EmptyProject}};
   for (int i = 0; i < 50; ++i) entries.push_back({std::to_string(i), std::string(60'000, 'p')});
   const std::string backup = writeBackup(3, rawZip(entries));
-  writeFile(path, "damaged");
+  writeDamaged("damaged");
   ASSERT_EQ(runKilledAtSize(Limit, [&] { codeOf(path); }), SIGXFSZ);
   // Where the file system has unnamed files, the draft beside the project has no name until it is complete. The
-  // damaged project is kept beside it before the backup is copied.
+  // damaged project is kept beside it only as the backup's copy takes its place.
   const std::set<std::wstring> left = namesIn(folder.path());
-  ASSERT_THAT(left, AnyOf(SizeIs(3), SizeIs(4)));
+  ASSERT_THAT(left, AnyOf(SizeIs(2), SizeIs(3)));
   const auto withoutKept = [&] {
     std::set<std::wstring> names = namesIn(folder.path());
     for (const std::wstring& name : keptIn(folder.path())) {
@@ -549,7 +705,7 @@ TEST_F(ProjectArchive, ARestoreThatFailsSaysSoInOneLine) {
     if (isMissing) {
       std::filesystem::remove(nativePath(path));
     } else {
-      writeFile(path, "damaged");
+      writeDamaged("damaged");
     }
     PZCode code{};
     const size_t logged = readLog().size();
@@ -582,7 +738,7 @@ TEST_F(ProjectArchive, ARestoredProjectKeepsTheModeOfTheFileItReplacesOrElseOfIt
   EXPECT_EQ(codeOf(path), PZCode::Ok);
   EXPECT_EQ(fs::status(nativePath(path)).permissions(), fs::perms(0600)) << "in the place of a missing project";
 
-  writeFile(path, "damaged");
+  writeDamaged("damaged");
   fs::permissions(nativePath(path), fs::perms(0640));
   EXPECT_EQ(codeOf(path), PZCode::Ok);
   EXPECT_EQ(readFile(path), sound);
@@ -696,6 +852,45 @@ TEST_F(ProjectArchive, AnotherUsersFileInThePlaceOfTheTemporaryFoldersIsPassedBy
   }
 }
 
+TEST_F(ProjectArchive, AFolderMadeForTheTemporaryFoldersGoesWithItsOpensAndOneThatAKilledOpenLeftWithALaterOne) {
+  if (geteuid() != 0) GTEST_SKIP() << "files of another user need root";
+  namespace fs = std::filesystem;
+  writeArchive(path, {{"p.xml", EmptyProject}});
+  const char* const runtime = std::getenv("XDG_RUNTIME_DIR");
+  const std::string runtimeBefore = runtime ? runtime : "";
+  unsetenv("XDG_RUNTIME_DIR");
+  const std::wstring base = scratch / L"base", own = base + L"/quillora-" + std::to_wstring(geteuid());
+  fs::create_directories(nativePath(own));
+  ASSERT_EQ(chown(nativePath(own).c_str(), SpareUser, SpareUser), 0);
+  setenv("TMPDIR", nativePath(base).c_str(), 1);
+  const auto leftBehind = [&](const wchar_t* ending, uid_t owner, bool isOld) {
+    const std::wstring folder = own + L"-" + ending;
+    fs::create_directories(nativePath(folder + L"/Kestrava-TOVIK-aBc123"));
+    for (const std::wstring& made : {folder + L"/Kestrava-TOVIK-aBc123", folder}) {
+      fs::permissions(nativePath(made), fs::perms::owner_all);
+      EXPECT_EQ(chown(nativePath(made).c_str(), owner, owner), 0);
+      if (isOld) makeOld(made);
+    }
+    return folder;
+  };
+  const std::wstring killed = leftBehind(L"k1lled", geteuid(), true), live = leftBehind(L"live01", geteuid(), true),
+                     theirs = leftBehind(L"their1", SpareUser, true), recent = leftBehind(L"recent", geteuid(), false);
+  const FileDescriptor held(::open(nativePath(live).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  ASSERT_TRUE(held.tryLock());
+
+  const size_t logged = readLog().size();
+  for (int open = 0; open < 3; ++open) EXPECT_EQ(codeOf(path), PZCode::Ok);
+  std::set<std::wstring> expected{Filesystem::filename(own)};
+  for (const std::wstring& stays : {live, theirs, recent}) expected.insert(Filesystem::filename(stays));
+  EXPECT_EQ(namesIn(base), expected) << "the process's own folder went with the last open in it";
+  const std::string log = readLog().substr(logged);
+  EXPECT_THAT(log, HasSubstr("removed " + nativePath(killed).string()));
+  EXPECT_THAT(linesWith(log, "temporary folders are made in"), SizeIs(1));
+  if (runtime) setenv("XDG_RUNTIME_DIR", runtimeBefore.c_str(), 1);
+  setenv("TMPDIR", nativePath(scratch.path()).c_str(), 1);
+  fs::remove_all(nativePath(base));
+}
+
 TEST_F(ProjectArchive, AnotherUsersDamagedProjectIsNotReplacedWhereOnlyTheFolderWouldAllowIt) {
   if (geteuid() != 0) GTEST_SKIP() << "files of another user need root";
   namespace fs = std::filesystem;
@@ -707,7 +902,7 @@ TEST_F(ProjectArchive, AnotherUsersDamagedProjectIsNotReplacedWhereOnlyTheFolder
   fs::create_directory(nativePath(temporary));
   fs::permissions(nativePath(temporary), fs::perms::all | fs::perms::sticky_bit);
   const std::wstring backup = folder.write(L"group/site Support/site.pzp.bk1", sound);
-  writeFile(project, "damaged");
+  writeDamaged("damaged", project);
   for (const std::wstring& path : {shared, shared + L"/site Support", backup, project}) {
     ASSERT_EQ(chown(nativePath(path).c_str(), SpareUser, Group), 0);
   }
