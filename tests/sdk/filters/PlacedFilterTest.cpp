@@ -26,9 +26,9 @@ const Placement placements[] = {
 bool before(const PZVector3d& a, const PZVector3d& b) { return std::tie(a.x, a.y, a.z) < std::tie(b.x, b.y, b.z); }
 
 /// A floor of 100 points and 100 more 20 cm above it, among others that spread over several containers.
-Cloud floorAndRoom(const Placement& placement) {
+Cloud floorAndRoom(const Placement& placement, bool isLidar) {
   const Cloud room = Cloud::random(1500, {PZVector3d(-5, -6, -1), PZVector3d(6, 5, 3)});
-  Cloud floor;
+  Cloud floor{.settings = {.isLidar = isLidar}};
   for (const double z : {0.0, 0.2}) {
     for (int i = 0; i < 100; ++i) floor.add({0.1 * (i % 10) - 0.3, 0.1 * (i / 10) - 0.4, z});
   }
@@ -80,7 +80,7 @@ std::vector<std::pair<std::string, std::shared_ptr<APZSpatialFilter>>> facesThro
           {"union", either}};
 }
 
-class PlacedFilter : public TestWithParam<Placement> {
+class PlacedFilter : public TestWithParam<std::tuple<Placement, bool>> {
  protected:
   std::vector<int> keptIds(const std::map<int, PZVector3d>& delivered, const APZSpatialFilter& filter) const {
     std::vector<int> ids;
@@ -110,14 +110,15 @@ class PlacedFilter : public TestWithParam<Placement> {
   }
 
   TempFolder folder;
-  Cloud cloud = floorAndRoom(GetParam());
+  const Placement& placement = std::get<0>(GetParam());
+  Cloud cloud = floorAndRoom(placement, std::get<1>(GetParam()));
   Data data = new IPZData(cloud.write(folder / L"scan.pzs").c_str());
   Query query = data->createQuery();
   mutable PZUniformView view{31, nullptr};
 };
 
-INSTANTIATE_TEST_SUITE_P(, PlacedFilter, ValuesIn(placements), [](auto& placement) {
-  std::string name = placement.param.name;
+INSTANTIATE_TEST_SUITE_P(, PlacedFilter, Combine(ValuesIn(placements), Bool()), [](auto& param) {
+  std::string name = std::get<0>(param.param).name + (std::get<1>(param.param) ? " lidar" : " terrestrial");
   std::ranges::replace_if(
       name, [](char c) { return !std::isalnum(c); }, '_');
   return name;
@@ -137,7 +138,7 @@ TEST_P(PlacedFilter, KeepsWhatItsOwnCheckPointKeepsAtTheDeliveredPositions) {
     SCOPED_TRACE(name);
     const std::vector<int> expected = keptIds(delivered, *filter);
     if (name == "box from the floor up") {
-      ASSERT_GE(expected.size(), GetParam().degrees.x == 0 ? 200u : 100u);
+      ASSERT_GE(expected.size(), placement.degrees.x == 0 ? 200u : 100u);
     }
     if (name.starts_with("zero-size")) {
       ASSERT_THAT(expected, Contains(7));
