@@ -47,7 +47,7 @@ std::vector<std::pair<std::string, std::shared_ptr<APZSpatialFilter>>> facesThro
   const auto box = [](const PZVector3d& min, const PZVector3d& max) {
     return std::make_shared<PZBoxSpatialFilter>(min.data(), max.data());
   };
-  const auto sphere = [](const PZVector3d& center, const PZVector3d& axis, double radius) {
+  const auto circle = [](const PZVector3d& center, const PZVector3d& axis, double radius) {
     return std::make_shared<PZCircleSpatialFilter>(center.data(), axis.data(), radius);
   };
   const PZVector3d n(0.3, -0.5, 0.8), c = q + PZVector3d(0.7, 0.2, -0.4);
@@ -74,8 +74,8 @@ std::vector<std::pair<std::string, std::shared_ptr<APZSpatialFilter>>> facesThro
           {"inverted zero-size box", std::make_shared<PZInverseFilter>(atPoint.get())},
           {"plane", std::make_shared<PZPlaneSpatialFilter>(std::array{n.x, n.y, n.z, -n.dot(q)}.data())},
           {"planes", planes},
-          {"sphere", sphere(c, {}, (q - c).length())},
-          {"cylinder", sphere(c, {0, 0, 1}, PZVector2d(q.x - c.x, q.y - c.y).length())},
+          {"sphere", circle(c, {}, (q - c).length())},
+          {"cylinder", circle(c, {0, 0, 1}, PZVector2d(q.x - c.x, q.y - c.y).length())},
           {"polygon", std::make_shared<PZPolySpatialFilter>(triangle, PZTransform(), PZProjection())},
           {"union", either}};
 }
