@@ -1,5 +1,6 @@
 // How `IPZData` makes queries.
 
+#include <quillora/platform/utility/Utf8.h>
 #include <quillora/sdk/data/IPZDataImpl.h>
 #include <quillora/sdk/query/PZFakeQuery.h>
 #include <quillora/sdk/query/PZProxyQuery.h>
@@ -19,7 +20,12 @@ APZQuery* IPZData::createQuery(bool enable, IPZFilePathResolver* resolver, bool 
       query = std::make_unique<PZFakeQuery>(this, fake.leafCount, fake.pointCount);
     } else {
       query = std::make_unique<PZProxyQuery>(this, resolver, mergeLevels);
-      if (!query->GetEngineState()) return nullptr;
+      // A query opens the project again, and the line of that names only the file.
+      if (!query->GetEngineState()) {
+        logFailure("IPZData::createQuery",
+                   "the query could not open " + PZStringUtils::wstring2String(impl_->path) + " again");
+        return nullptr;
+      }
     }
     query->SetToGlobalFromWorld(impl_->toGlobalFromWorld);
     return query.release();

@@ -31,9 +31,11 @@ APZSpatialFilter* PZBoxSpatialFilter::transformFilter(const PZTransform& transfo
 
   const double faces[][4] = {{1, 0, 0, -min.x}, {-1, 0, 0, max.x}, {0, 1, 0, -min.y},
                              {0, -1, 0, max.y}, {0, 0, 1, -min.z}, {0, 0, -1, max.z}};
+  // Each face alone, as a multi-plane filter, keeps what lies on it, as the box does.
   PZMultiSpatialFilter planes(PZMultiSpatialFilter::Intersection);
   for (const double* face : faces) {
-    const PZPlaneSpatialFilter plane(face);
+    PZMultiPlaneSpatialFilter plane;
+    plane.AddPlane(face);
     planes.addFilter(&plane);
   }
   return planes.transformFilter(transform);

@@ -4,7 +4,7 @@
 
 namespace Kestrava::Quillora::SDK::Interface {
 
-/// Keeps an axis-aligned box with its faces. Turned or scaled, it becomes a multi filter of six planes, without them.
+/// Keeps an axis-aligned box with its faces. Turned or scaled, it becomes a multi filter of six planes, with them too.
 class QUILLORA_API PZBoxSpatialFilter : public APZSpatialFilter {
  public:
   /// Three doubles each.

@@ -3,13 +3,13 @@
 namespace Kestrava::Quillora::SDK::Interface {
 
 ScanScope::ScanScope(const VoxelTreeRunTime& scan, const APZSpatialFilter* hostFilter)
-    : scan(scan), filter(transformed(hostFilter, scan.getTransform().getInverse())), rules(scan.getRules()) {}
+    : scan(scan), filter(hostFilter, scan.getTransform(), scan.getBoundingBox()), rules(scan.getRules()) {}
 
 APZSpatialFilter::FilterResult ScanScope::judge(const PZBox& box) const {
   if (box.isEmpty() || rules.narrowedTo(box, scan.getId()).getCommonRegion() == DeletedRegion) {
     return APZSpatialFilter::Outside;
   }
-  return filter ? filter->checkVoxel(box.getMin().data(), box.getMax().data()) : APZSpatialFilter::Inside;
+  return filter.checkVoxel(box);
 }
 
 ContainerVisit::ContainerVisit(std::shared_ptr<const ScanScope> scope, const VoxelContainer& container, double fraction)
@@ -51,8 +51,7 @@ bool ContainerVisit::moveTo(uint32_t index) {
 
 template <class Record>
 bool ContainerVisit::isAvailable(const Record& point) const {
-  return !point.isDeleted() &&
-         (!straddles_ || scope_->filter->checkPoint(positionOf(point, corner_).data()) != APZSpatialFilter::Outside);
+  return !point.isDeleted() && (!straddles_ || scope_->filter.keeps(decode_(point)));
 }
 
 template <class Record>

@@ -2,6 +2,7 @@
 
 #include <quillora/platform/baseapi/APZSpatialFilter.h>
 #include <quillora/platform/engine/cloud/VoxelTreeRunTime.h>
+#include <quillora/platform/engine/request/FilterInScan.h>
 #include <quillora/platform/engine/storage/PositionDecoder.h>
 #include <quillora/platform/engine/storage/WriteBack.h>
 #include <quillora/sdk/points/GenericPointAccessor.h>
@@ -18,7 +19,7 @@ struct ScanScope {
   APZSpatialFilter::FilterResult judge(const PZBox& box) const;
 
   const VoxelTreeRunTime& scan;
-  SpatialFilterPtr filter;
+  FilterInScan filter;
   PointRules rules;
 };
 

@@ -1,11 +1,14 @@
 #include <quillora/platform/engine/cloud/VoxelTreeRunTime.h>
 #include <quillora/platform/utility/Guard.h>
+#include <quillora/sdk/points/HostUnloads.h>
 #include <quillora/sdk/points/PZVoxel.h>
 
 namespace Kestrava::Quillora::SDK::Interface {
 namespace {
 
 constexpr int NoLevel = VoxelContainer::NoLevel;
+
+std::atomic<uint64_t> hostUnloads = 0;
 
 template <class Point>
 bool holds(const VoxelContainer* container) {
@@ -31,6 +34,8 @@ const Point* forcedPoints(VoxelContainer* container, int level, unsigned int& co
 }
 
 }  // namespace
+
+uint64_t countHostUnloads() { return hostUnloads.load(); }
 
 int PZVoxel::GetLoadedLOD() const { return container_ ? container_->getLoadedLevel() : NoLevel; }
 unsigned int PZVoxel::GetLoadedPointCount() const { return GetPointCount(GetLoadedLOD()); }
@@ -84,6 +89,7 @@ void PZVoxel::UnloadPoints() {
   if (!container_) return;
   container_->unloadAbove(NoLevel);
   container_->setRequestedLevel(NoLevel);
+  ++hostUnloads;
 }
 
 void PZVoxel::GetLoadInfo(int level, int& loadedLevel, long long& position, int& size) const {

@@ -43,7 +43,10 @@ class QUILLORA_API PZVoxel {
   const PZPointLidar* GetLidarPoints(int& level, unsigned int& count) const;
   const PZPointLidar* GetLidarPoints(int maxLevel, int& level, unsigned int& count) const;
 
-  /// The same, loading from the file first. Null and 0 when that fails.
+  /// The same, loading from the file first. Null and 0 when that fails. `count` is that of `level` only while the
+  /// caller holds `LockForReadPoints` from before the call until it has read the points: without the lock, a query's
+  /// worker or the cache may unload the voxel between the load and the count, and `count` is then that of the lower
+  /// level that is left, or 0 with null, and nothing says so. Compare it with `GetPointCount(level)`.
   const PZPointTerrestrial* ForceGetPoints(int level, unsigned int& count) const;
   const PZPointLidar* ForceGetLidarPoints(int level, unsigned int& count) const;
 

@@ -61,6 +61,8 @@ class QUILLORA_API APZQuery : public APZRefObject {
   // Loading and filling
 
   virtual bool IsLoadingComplete() const = 0;
+  /// Whether the view holds what it needs, as far as the files can be read: false after a host has unloaded a voxel
+  /// that it needs, until an `Update` has loaded it again.
   virtual bool IsViewComplete(IPZView* view) const = 0;
   virtual bool IsLoading() const = 0;
 

@@ -5,6 +5,7 @@
 #include <quillora/platform/engine/view/ShownPoints.h>
 #include <quillora/platform/utility/Guard.h>
 #include <quillora/project/PZProjectData.h>
+#include <quillora/sdk/points/HostUnloads.h>
 #include <quillora/sdk/query/APZQuery.h>
 #include <quillora/sdk/query/PZQueryThread.h>
 #include <quillora/sdk/query/ViewConverter.h>
@@ -190,6 +191,12 @@ class PZWorldQuery : public APZQuery {
     /// Where a view's records are in the list; nothing for a view that was added since.
     std::optional<size_t> columnOf(const ViewConverter& view) const;
 
+    /// Whether a host has unloaded, since the cull, a container that the view in `column` needs (any view, for none).
+    /// The refinement counts that container as done, while fills fall short of it.
+    bool hasLostPoints(std::optional<size_t> column) const;
+
+    /// Taken before the refinement plans, which loads what was unloaded before.
+    const uint64_t hostUnloads = countHostUnloads();
     const LodList list;
     const std::vector<uint64_t> slots;
     Refinement refinement;

@@ -10,6 +10,17 @@ std::optional<size_t> PZWorldQuery::Frame::columnOf(const ViewConverter& view) c
   return found == slots.end() ? std::nullopt : std::optional<size_t>(found - slots.begin());
 }
 
+bool PZWorldQuery::Frame::hasLostPoints(std::optional<size_t> column) const {
+  if (countHostUnloads() == hostUnloads) return false;
+  // A container that a read could not load keeps the level requested of it; an unloaded one has given it up.
+  return std::ranges::any_of(list.getEntries(), [&](const ScanContainerID& id) {
+    if (id.container->getRequestedLevel() >= id.getFinestLevel()) return false;
+    const uint32_t loaded = id.entry->pointCount(id.container->getLoadedLevel());
+    const auto needsMore = [&](const ViewRecord& record) { return record.pointCount > loaded; };
+    return column ? needsMore(id.records[*column]) : std::ranges::any_of(id.records, needsMore);
+  });
+}
+
 void PZWorldQuery::AddView(IPZView* view) {
   const std::scoped_lock lock(engineLock_);
   if (!state_ || !view) return;
@@ -82,7 +93,8 @@ void PZWorldQuery::Update(bool now, int pointCount, PZBuffer<bool>* changedViews
     if (!now && !wait) return thread_.ApplyCulling();
 
     std::unique_lock lock(engineLock_);
-    const bool culls = cullNeeded_;
+    // Culling again gives a container that a host has unloaded back to the views that need it.
+    const bool culls = cullNeeded_ || (frame_ && frame_->refinement.isComplete() && frame_->hasLostPoints({}));
     if (culls) cull(pointCount, changedViews);
     // The worker starts without the lock, and a thread that finds the cull done must still wait for that start.
     if (culls) thread_.ExpectStart();
@@ -150,7 +162,9 @@ bool PZWorldQuery::IsViewComplete(IPZView* view) const {
   const ViewConverter* converter = findView(view);
   if (!converter) return true;
   if (converter->isPending) return false;
-  return frame_->refinement.isComplete() || frame_->list.isLoaded(*frame_->columnOf(*converter));
+  const std::optional<size_t> column = frame_->columnOf(*converter);
+  if (!frame_->refinement.isComplete()) return frame_->list.isLoaded(*column);
+  return !frame_->hasLostPoints(column);
 }
 
 unsigned int PZWorldQuery::GetLoadedPointCount(void* viewId) const {

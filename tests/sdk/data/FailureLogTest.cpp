@@ -723,5 +723,20 @@ TEST_F(FailureLog, ACommitSaysWhyItAnswersFalseAndNothingWhenItRemovedEveryPoint
   expectOneLine(allUnwritten, scan, {"the edits of 3 containers were not written", "cannot be opened for writing"});
 }
 
+TEST_F(FailureLog, AQueryThatCannotOpenTheProjectAgainSaysSoInItsLine) {
+  writeScan(L"a.pzs", L"a");
+  const Data data = open(scanXml("a", "a.pzs"));
+  ASSERT_TRUE(data->isOpen());
+  for (const std::string& damage : {std::string("not an archive"), std::string()}) {
+    SCOPED_TRACE(damage);
+    writeFile(path, damage);
+    const NewLogLines log;
+    EXPECT_FALSE(Query(data->createQuery()));
+    const std::vector<std::string> lines = log.get();
+    ASSERT_THAT(lines, Not(IsEmpty()));
+    EXPECT_THAT(lines.back(), AllOf(HasSubstr("IPZData::createQuery failed"), HasSubstr(nativePath(path).string())));
+  }
+}
+
 }  // namespace
 }  // namespace Kestrava::Tests

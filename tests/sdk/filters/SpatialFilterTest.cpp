@@ -66,6 +66,9 @@ TEST(SpatialFilter, KindsDifferOnTheirSurface) {
   EXPECT_EQ(SpatialFilterPtr(box.transformFilter({}))->getType(), APZSpatialFilter::FilterType::Box);
   EXPECT_EQ(SpatialFilterPtr(box.transformFilter({{{0, 0, 1}, 1.0}, {}}))->getType(),
             APZSpatialFilter::FilterType::Multi);
+  const SpatialFilterPtr doubled(box.transformFilter({PZRotationMatrix::fromScale({2, 2, 2}), {}}));
+  for (const PZVector3d corner : {PZVector3d(0, 0, 0), {2, 2, 2}, {2, 0, 1}})
+    EXPECT_EQ(doubled->checkPoint(corner.data()), Inside) << "a moved box keeps its faces";
 }
 
 TEST(SpatialFilter, MultiPlaneRecordsThePlanesThatCut) {

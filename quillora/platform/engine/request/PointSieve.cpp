@@ -1,12 +1,12 @@
 #include <quillora/platform/engine/request/PointSieve.h>
+#include <quillora/platform/engine/storage/PositionDecoder.h>
 
 namespace Kestrava::Quillora::SDK::Engine {
 
 PointSieve::PointSieve(const PointCriteria& criteria, const VoxelTreeRunTime& scan)
     : scan_(scan), stretch_(scan.getTransform().getRotation().largestStretch()), segment_(criteria.segment) {
-  const PZTransform toScan = scan.getTransform().getInverse();
-  spatialFilter_ = transformed(criteria.spatialFilter, toScan);
-  attributeFilter_ = transformed(criteria.attributeFilter, toScan);
+  spatialFilter_ = FilterInScan(criteria.spatialFilter, scan.getTransform(), scan.getBoundingBox());
+  attributeFilter_ = transformed(criteria.attributeFilter, scan.getTransform().getInverse());
 
   // A request over a large site selects few of its scans, so the scan's box decides before its directory is read and
   // its rules are built.
@@ -31,8 +31,7 @@ PointSieve::PointSieve(const PointCriteria& criteria, const VoxelTreeRunTime& sc
 
 APZSpatialFilter::FilterResult PointSieve::judge(const PZBox& box) const {
   if (box.isEmpty()) return APZSpatialFilter::Outside;
-  if (!spatialFilter_) return APZSpatialFilter::Inside;
-  return spatialFilter_->checkVoxel(box.getMin().data(), box.getMax().data());
+  return spatialFilter_.checkVoxel(box);
 }
 
 PZBox PointSieve::boxOfSegment() const {
@@ -67,9 +66,9 @@ void PointSieve::sieve(const ScanReader& reader, const ContainerEntry& entry, co
     scratch.keepIf([&](const auto&, uint32_t index) { return scratch.getContent().segmentIds[index] == *segment_; });
   }
   if (candidate.straddles) {
-    scratch.keepIf([&filter = *spatialFilter_, corner = scratch.getCorner()](const auto& point, uint32_t) {
-      return filter.checkPoint(positionOf(point, corner).data()) != APZSpatialFilter::Outside;
-    });
+    // Judged where the host will find the point, as the request delivers it.
+    scratch.keepIf([&, decode = PositionDecoder(scan_.getTransform(), scratch.getCorner())](
+                       const auto& point, uint32_t) { return spatialFilter_.keeps(decode(point)); });
   }
   if (candidate.needsRules) {
     const PointRules rules = rules_.narrowedTo(directory_->containers[candidate.container].tightBox(), scan_.getId());

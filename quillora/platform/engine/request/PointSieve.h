@@ -3,6 +3,7 @@
 #include <quillora/platform/baseapi/APZSpatialFilter.h>
 #include <quillora/platform/engine/cloud/PointCloudProject.h>
 #include <quillora/platform/engine/request/ContainerScratch.h>
+#include <quillora/platform/engine/request/FilterInScan.h>
 #include <quillora/platform/engine/request/IAttributeFilter.h>
 
 namespace Kestrava::Quillora::SDK::Engine {
@@ -70,7 +71,7 @@ class PointSieve {
   std::shared_ptr<const ScanDirectory> directory_;
   double stretch_;
   PointRules rules_;
-  SpatialFilterPtr spatialFilter_;
+  FilterInScan spatialFilter_;
   FilterPtr<IAttributeFilter> attributeFilter_;
   std::optional<int> segment_;
   std::vector<Candidate> candidates_;

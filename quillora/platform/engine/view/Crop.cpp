@@ -6,8 +6,8 @@ namespace {
 
 std::atomic<uint64_t> lastStamp = 0;
 
-Coverage coverageOf(const APZSpatialFilter& filter, const PZBox& box) {
-  switch (filter.checkVoxel(box.getMin().data(), box.getMax().data())) {
+Coverage coverageOf(const FilterInScan& filter, const PZBox& box) {
+  switch (filter.checkVoxel(box)) {
     case APZSpatialFilter::Inside:
       return Coverage::All;
     case APZSpatialFilter::Outside:
@@ -35,7 +35,8 @@ ScanCrop::ScanCrop(VoxelTreeRunTime& scan, std::span<APZSpatialFilter* const> sp
   rules_ = scan.getRules();
   attributeFilter_ = transformed(attributeFilter, toScan);
   for (const APZSpatialFilter* filter : spatialFilters) {
-    if (SpatialFilterPtr moved = transformed(filter, toScan)) spatialFilters_.push_back(std::move(moved));
+    if (FilterInScan moved(filter, transform_, scan.getBoundingBox()); moved)
+      spatialFilters_.push_back(std::move(moved));
   }
   if (judge(scan.getBoundingBox()).coverage == Coverage::None) return;
   // A scan that cannot be read shows nothing, as a container that cannot be read does.
@@ -48,7 +49,7 @@ ScanCrop::Verdict ScanCrop::judge(const PZBox& box) const {
   if (box.isEmpty()) return {};
   const PointRules rules = rules_.narrowedTo(box, scan_.getId());
   Coverage coverage = rules.getCoverage();
-  for (const SpatialFilterPtr& filter : spatialFilters_) coverage = both(coverage, coverageOf(*filter, box));
+  for (const FilterInScan& filter : spatialFilters_) coverage = both(coverage, coverageOf(filter, box));
   return {coverage, rules.getCommonRegion()};
 }
 
@@ -58,11 +59,10 @@ void ScanCrop::mark(int container, PointArray& points, uint32_t first, uint32_t 
   points.visit([&](auto all) {
     const auto records = all.subspan(first, end - first);
     rules_.narrowedTo(box, scan_.getId()).mark(records, corner);
-    for (const SpatialFilterPtr& filter : spatialFilters_) {
-      if (coverageOf(*filter, box) == Coverage::All) continue;
-      clipIf(records, [&](const auto& point) {
-        return filter->checkPoint(positionOf(point, corner).data()) == APZSpatialFilter::Outside;
-      });
+    // Judged where a fill shows the point: the scan's transform applied to its position in the scan.
+    for (const FilterInScan& filter : spatialFilters_) {
+      if (coverageOf(filter, box) == Coverage::All) continue;
+      clipIf(records, [&](const auto& point) { return !filter.keeps(transform_ * positionOf(point, corner)); });
     }
     if (!attributeFilter_) return;
     clipIf(records, [&](const auto& point) {

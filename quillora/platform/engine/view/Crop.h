@@ -2,6 +2,7 @@
 
 #include <quillora/platform/baseapi/APZSpatialFilter.h>
 #include <quillora/platform/engine/cloud/PointCloudProject.h>
+#include <quillora/platform/engine/request/FilterInScan.h>
 #include <quillora/platform/engine/request/IAttributeFilter.h>
 
 namespace Kestrava::Quillora::SDK::Engine {
@@ -45,7 +46,7 @@ class ScanCrop {
   /// Null when no container is shown, or when the directory could not be read again.
   std::shared_ptr<const ScanDirectory> directory_;
   PointRules rules_;
-  std::vector<SpatialFilterPtr> spatialFilters_;
+  std::vector<FilterInScan> spatialFilters_;
   FilterPtr<IAttributeFilter> attributeFilter_;
   std::vector<Verdict> verdicts_;
 
