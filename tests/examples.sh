@@ -223,6 +223,14 @@ badxml.pzp|failed: its XML file 'bad.xml' does not parse: line 1, column 3
 TOOLS
 fails 1 quillora-inspect "$name"
 [[ $(cat complaint) == "esc\\x1b\\nname.pzp: $neither; opening $work/esc\\x1b\\nname.pzp failed: it does not exist, and "* ]]
+# One changed byte anywhere in the state at the start of a scan's header, its checksum too, is told as such.
+printf 'x y z\n1 2 3\n' | quillora-import - state.pzs
+for offset in 5 255 503 504 511; do
+  cp state.pzs flipped.pzs
+  printf '\x5a' | dd of=flipped.pzs bs=1 seek=$offset conv=notrunc status=none
+  fails 1 quillora-inspect flipped.pzs
+  grep -qF "code 100001, a scan file is damaged or is no scan file; opening a scan failed: $work/flipped.pzs: the state at the start of its header is damaged" complaint
+done
 quillora-inspect --help | grep -qF 'usage: quillora-inspect [--points] FILE'
 quillora-import --help | grep -qF 'usage: quillora-import'
 fails 2 quillora-inspect --points
