@@ -116,6 +116,7 @@ done
 # On a terminal, a long import shows how far it has come.
 script -qec "{ printf '1 2 3\n'; sleep 1; printf '4 5 6\n'; } | quillora-import - slow.pzs" /dev/null >terminal
 grep -q '2 points read' terminal
+grep -q 'slow.pzs: writing 2 points, 0 s' terminal
 
 # A hundred points 10 m apart fill a hundred cubes of a terrestrial scan.
 seq 0 10 990 | sed 's/$/ 0 0/' >line.xyz
@@ -336,6 +337,27 @@ for line in 'Scans: 3, with 6000 points' "West station, id $west" "Red crate, .*
   'Blue crate, .* 2 attachment points' 'Preview: [0-9]* bytes'; do
   grep -q "$line" out
 done
+
+# A project that another user may not read, and one opened where the temporary folder is full, are told as such.
+if [[ $(id -u) == 0 ]]; then
+  mkdir -m 777 reader
+  cp site/hall.pzp reader/private.pzp
+  chmod 600 reader/private.pzp
+  setpriv --reuid=65533 --regid=65534 --clear-groups env TMPDIR="$work/reader" XDG_STATE_HOME="$work/reader" \
+    quillora-inspect reader/private.pzp 2>complaint >/dev/null && false
+  grep -qF "reader/private.pzp: $neither; opening $work/reader/private.pzp failed: it may not be read" complaint
+  mkdir full
+  if mount -t tmpfs -o size=64k tmpfs full 2>/dev/null; then
+    trap 'umount "$work/full"; rm -rf "$work"' EXIT
+    head -c 1M /dev/zero >full/filling || true
+    TMPDIR=$work/full XDG_RUNTIME_DIR=$work/full fails 1 quillora-inspect site/hall.pzp
+    grep -qF "site/hall.pzp: $neither; opening $work/site/hall.pzp failed: its entry 'project.xml' cannot be written" \
+      complaint
+    grep -qF 'No space left on device' complaint
+    umount full
+    trap 'rm -rf "$work"' EXIT
+  fi
+fi
 
 # A project that is still being copied into place opens from its backup, and the copy is never restored over.
 cp site/hall.pzp "site/hall Support/hall.pzp.bk1"
