@@ -1,26 +1,34 @@
 // Makes a scan file from a text table of points, one to a line. Values are separated by blanks, commas or both, or by
-// tabs or semicolons, between which a comma between digits is a decimal mark and an empty cell an empty value. The
-// table may be compressed with gzip, and a TABLE of "-" is read from the standard input.
+// tabs or semicolons, between which a comma between digits is a decimal mark and an empty cell an empty value; a
+// comma there that may as well separate thousands is refused until the table shows decimal commas. A value may be
+// quoted, and "-" alone is empty. Lines end in LF, CRLF or a lone CR. The table may be compressed with gzip, and a
+// TABLE of "-" is read from the standard input.
 //
 // A first line that cannot begin a number, blank lines aside, is a heading that names the columns, in any order and
 // case, quoted or not, after "//" or "#": x, y and z, which it must name, and intensity (or i), r, g and b (or red,
 // green and blue) and classification (or class). It is split at the separator of the lines after it, so that names
 // may hold blanks. Columns of other names are skipped, and named once; an unnamed first column is an index, and is
-// skipped too. The heading repeated, as tables joined one after another repeat it, is passed over. Without a heading
-// the columns are "x y z r g b" where a line has six values, and otherwise "x y z intensity r g b classification".
-// Either way, the columns after those of x, y and z may be left out of a line, though some line must hold every
-// column that the heading names. A first line of one whole number that counts the lines after it is a count of
-// points, and the intensities below it lie from -2048 to 2047. Only a lidar scan keeps the classification; a
-// terrestrial import says when it drops classes.
+// skipped too. The heading repeated, as tables joined one after another repeat it, is passed over. --columns gives
+// the names in place of a heading, for a table too large to edit.
+//
+// Without a heading the columns are read only where they are certain: "x y z", and under a first line that counts
+// the points, as PTS has it, "x y z intensity" and "x y z intensity r g b", whose intensities lie from -2048 to 2047.
+// Exporters write other orders, such as "x y z r g b intensity", that the values cannot tell apart; such tables are
+// refused with the heading to add. Either way, the columns after those of x, y and z may be left out of a line,
+// though some line must hold every column that the heading names. A count may also follow the heading, and a PTS
+// table may have several sections, each under its count. Only a lidar scan keeps the classification; a terrestrial
+// import says when it drops classes.
 //
 // Coordinates are in the unit of the system given by --crs, and go into the scan as metres. A scan keeps 8 bits of
 // intensity and of colour. Intensities above 255 are taken as 12-bit where none is above 4095, and as 16-bit
-// otherwise, as are colours above 255; values from 0 to 1 with fractions are taken as normalised; each is scaled to
-// 0 to 255, and said once. Every such value is rounded to the nearest step from its digits as written.
+// otherwise, as are colours above 255, whose three columns share one scale; values from 0 to 1 with fractions are
+// taken as normalised; each is scaled to 0 to 255, and said once. Every such value is rounded to the nearest step from
+// its digits as written.
 //
 // A table without points is refused, as is any value that cannot be read or stored, naming its line and column. Gzip
 // members that follow one another, as `cat a.gz b.gz` makes them, are read as one table, and zeros after them are
-// passed over; other bytes after the compressed data are refused.
+// passed over; other bytes after the compressed data are refused. The scan is written only to a name that ends in
+// .pzs, and never over the table itself.
 
 #include <quillora/quillora.h>
 
