@@ -267,6 +267,15 @@ int importTable(int argc, char** argv) {
                     ": PROJ does not know it, or its coordinates are angles rather than lengths",
                 2);
   }
+  if (columns) {
+    // The names are split again at the separator of the table, once its first line of values tells it.
+    Layout named;
+    std::vector<std::string> unused;
+    if (std::optional<Refusal> refusal = readHeading(*columns, separatorOf(*columns), named, unused)) {
+      const std::string at = refusal->isAboutColumn ? "column " + std::to_string(refusal->column) + ": " : "";
+      return fail("--columns: " + at + refusal->reason + "\n" + Usage, 2);
+    }
+  }
   if (const std::string why = whyNotWritable(sourcePath, targetPath); !why.empty())
     return fail(target + ": cannot be written: " + why);
 

@@ -198,6 +198,10 @@ fails 1 quillora-import line.xyz folder
 grep -qF 'folder: cannot be written: it is a folder' complaint
 fails 2 quillora-import --terrestrial line.xyz b.pzs
 grep -q 'unknown option --terrestrial' complaint
+fails 2 quillora-import --columns x,y,y line.xyz b.pzs
+grep -qF -- '--columns: column 3: "y" names y a second time' complaint
+fails 1 quillora-import --columns x,y,z wide.csv.gz b.pzs
+grep -qF 'wide.csv.gz: line 1 is a heading, which names the columns itself; leave out --columns' complaint
 fails 2 quillora-import --crs NOT:A:SYSTEM line.xyz b.pzs
 grep -q 'NOT:A:SYSTEM: PROJ does not know it' complaint
 fails 1 quillora-inspect b.pzs
