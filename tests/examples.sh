@@ -306,6 +306,7 @@ if [[ $(id -u) == 0 ]]; then
   setpriv --reuid=65533 --regid=65534 --clear-groups env TMPDIR="$work/group" XDG_STATE_HOME="$work/group" \
     quillora-import line.xyz group/theirs.pzs 2>complaint && false
   grep -qF 'group/theirs.pzs may not be written by this user' group/quillora/quillora.log
+  grep -qF 'group/theirs.pzs: not written; writing the scan group/theirs.pzs failed: group/theirs.pzs may not be' complaint
   [[ $(cat group/theirs.pzs) == "the owner's" && $(stat -c %u group/theirs.pzs) == 65534 ]]
 fi
 
