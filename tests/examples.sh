@@ -236,6 +236,8 @@ for offset in 5 255 503 504 511; do
   fails 1 quillora-inspect flipped.pzs
   grep -qF "code 100001, a scan file is damaged or is no scan file; opening a scan failed: $work/flipped.pzs: the state at the start of its header is damaged" complaint
 done
+fails 1 quillora-view missing.pzp missing.png
+grep -qF "missing.pzp: $neither; opening $work/missing.pzp failed: it does not exist" complaint
 quillora-inspect --help | grep -qF 'usage: quillora-inspect [--points] FILE'
 quillora-import --help | grep -qF 'usage: quillora-import'
 fails 2 quillora-inspect --points
