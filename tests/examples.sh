@@ -130,6 +130,11 @@ fails() {
   shift
   if "$@" 2>complaint; then false; else [[ $? == "$status" ]]; fi
 }
+# A carriage return and line feed that a read of 128 KiB splits are one line end.
+{ printf 'x y z'; head -c 131066 /dev/zero | tr '\0' ' '; printf '\r\n1 2 3\r\n4 5 x\r\n'; } >split.txt
+fails 1 quillora-import split.txt b.pzs
+grep -qF 'split.txt: line 3, column 3 (z): "x" is not a number' complaint
+
 while IFS='|' read -r table complaint; do
   printf -- "$table" | fails 1 quillora-import - b.pzs
   grep -qF -- "$complaint" complaint
