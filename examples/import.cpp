@@ -300,8 +300,8 @@ int importTable(int argc, char** argv) {
   const auto refused = [&](size_t at, const Refusal& refusal) {
     progress.end();
     const std::string name = refusal.isAboutColumn && !refusal.name.empty() ? " (" + refusal.name + ")" : "";
-    return fail(source + ": line " + std::to_string(at) + ", column " + std::to_string(refusal.column) + name + ": " +
-                refusal.reason);
+    const std::string where = at ? source + ": line " + std::to_string(at) : std::string("--columns");
+    return fail(where + ", column " + std::to_string(refusal.column) + name + ": " + refusal.reason);
   };
   const auto readHeadingBefore = [&](std::string_view values) {
     heading.emplace();
