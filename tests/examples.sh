@@ -153,6 +153,9 @@ x y z intensity\n1 2 3,\n|line 2, column 4 (intensity): there is no value after 
 1 2 3 7 2\n|line 1, column 4: without a heading, a table is read only as "x y z", and under a count of its points as
 1 2 3 84 102 93 4\n|--columns "x y z r g b intensity", which leaves a large table as it is
 1 2 3 40 1 2\n|this line holds 6 values, whose order the table does not tell
+1,2,3,84,102,93,4\n|this line holds 7 values, whose order the table does not tell
+1\t2\t3\t84\t102\t93\t4\n|this line holds 7 values, whose order the table does not tell
+1 2 3 0 0 1\n4 5 6 0 0 1\n|this line holds 6 values, whose order the table does not tell
 159214342.37 1 2 3\n|"//X Y Z R G B Intensity" as CloudCompare writes them or "x y z intensity r g b" as PTS orders them
 2\n1 2 3 84 102 93 4\n4 5 6 10 20 30 5\n|its columns may be "x y z intensity r g b", as PTS orders them, or
 1\n1 2 3 -5 300 0 0\n|since some colours lie beyond 0 to 255; name them with --columns
@@ -369,6 +372,8 @@ if [[ $(id -u) == 0 ]]; then
     umount full
     trap 'rm -rf "$work"' EXIT
   fi
+  setpriv --reuid=65533 --regid=65534 --clear-groups quillora-make-demo "$work/site/demo" 10 2>complaint && false
+  grep -qF "$work/site/demo: cannot hold the site: Permission denied" complaint
 fi
 
 # A project that is still being copied into place opens from its backup, and the copy is never restored over.
