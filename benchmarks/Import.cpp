@@ -60,6 +60,7 @@ double importerBytesPerPoint(const std::string& scan) {
   }
   close(ends[0]);
   FILE* const table = fdopen(ends[1], "w");
+  std::fputs("x y z intensity r g b\n", table);
   HallPoints hall;
   for (size_t i = 0; i < ImportPoints; ++i) {
     const PZVector3d p = hall.position();

@@ -1,8 +1,11 @@
 // Opens a project or a scan, and prints what it holds and what a few requests return. With --points it prints each
-// point instead, in the columns that quillora-import reads, "x y z intensity r g b classification", with "-" for what
-// the scans do not have.
+// point instead, under a heading that quillora-import reads, "x y z intensity r g b classification", with "-" for what
+// the scans do not have, which the importer reads as an empty value. A failure is printed with its code and the cause
+// that the library logged.
 
 #include <quillora/quillora.h>
+
+#include "common/LogCause.h"
 
 #include <cstdio>
 #include <string>
@@ -148,32 +151,49 @@ bool printPoints(IPZData& data) {
   return ok;
 }
 
+/// Says on the standard error that `what` failed, and why where the log tells it.
+void complain(const std::string& path, const std::string& what, const Tools::LogCause& log) {
+  const std::string cause = log.lastFailure();
+  std::fprintf(stderr, "%s: %s%s%s\n", Tools::escaped(path).c_str(), what.c_str(), cause.empty() ? "" : "; ",
+               cause.empty() ? "the log may have the cause" : cause.c_str());
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+  constexpr const char* Usage = "usage: quillora-inspect [--points] FILE";
+  if (argc == 2 && (std::string_view(argv[1]) == "--help" || std::string_view(argv[1]) == "-h")) {
+    std::printf("%s\nPrints what a project (.pzp) or a scan (.pzs) holds; with --points, each of its points.\n", Usage);
+    return 0;
+  }
   const bool listsPoints = argc == 3 && std::string_view(argv[1]) == "--points";
-  if (argc != 2 && !listsPoints) {
-    std::fprintf(stderr, "usage: quillora-inspect [--points] FILE\n");
+  if ((argc != 2 && !listsPoints) || (argc == 2 && std::string_view(argv[1]).starts_with('-'))) {
+    std::fprintf(stderr, "%s\n", Usage);
     return 2;
   }
 
-  const char* const path = argv[argc - 1];
-  const PZAutoPtr<IPZData> data = new IPZData(PZString(path).c_str());
+  const std::string path = argv[argc - 1];
+  const Tools::LogCause log;
+  const PZAutoPtr<IPZData> data = new IPZData(PZString(path.c_str()).c_str());
   const PZCode code = data->getOpenCode();
-  if (!data->isOpen() || !listsPoints)
-    std::fprintf(data->isOpen() ? stdout : stderr, "%s: code %d, %s\n", path, static_cast<int>(code), describe(code));
-  if (!data->isOpen()) return 1;
+  const std::string outcome = "code " + std::to_string(static_cast<int>(code)) + ", " + describe(code);
+  if (!data->isOpen()) {
+    complain(path, outcome, log);
+    return 1;
+  }
   if (listsPoints) {
+    std::printf("x y z intensity r g b classification\n");
     if (printPoints(*data)) return 0;
-    std::fprintf(stderr, "%s: its points cannot be read; the log has the cause\n", path);
+    complain(path, "its points cannot be read", log);
     return 1;
   }
 
+  std::printf("%s: %s\n", Tools::escaped(path).c_str(), outcome.c_str());
   printScans(*data);
   printRegions(*data);
   printViewStates(*data);
   printAssets(*data);
   if (data->getScanCount() == 0 || printRequests(*data)) return 0;
-  std::fprintf(stderr, "%s: its points cannot be read; the log has the cause\n", path);
+  complain(path, "its points cannot be read", log);
   return 1;
 }

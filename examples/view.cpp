@@ -2,6 +2,8 @@
 
 #include <quillora/quillora.h>
 
+#include "common/LogCause.h"
+
 #include <png.h>
 
 #include <algorithm>
@@ -10,6 +12,7 @@
 #include <future>
 #include <mutex>
 #include <span>
+#include <string>
 #include <vector>
 
 using namespace Kestrava::Quillora::SDK::Interface;
@@ -106,10 +109,13 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "usage: quillora-view FILE OUT.png\n");
     return 2;
   }
+  const std::string name = Tools::escaped(argv[1]);
+  const Tools::LogCause log;
   const PZAutoPtr<IPZData> data = new IPZData(PZString(argv[1]).c_str());
   if (!data->isOpen()) {
-    std::fprintf(stderr, "%s: code %d, %s\n", argv[1], static_cast<int>(data->getOpenCode()),
-                 describe(data->getOpenCode()));
+    const std::string cause = log.lastFailure();
+    std::fprintf(stderr, "%s: code %d, %s; %s\n", name.c_str(), static_cast<int>(data->getOpenCode()),
+                 describe(data->getOpenCode()), cause.empty() ? "the log may have the cause" : cause.c_str());
     return 1;
   }
 
@@ -125,7 +131,7 @@ int main(int argc, char** argv) {
   Waiter waiter;
   const PZAutoPtr<APZQuery> query = data->createQuery();
   if (!query) {
-    std::fprintf(stderr, "%s: cannot be opened again\n", argv[1]);
+    std::fprintf(stderr, "%s: cannot be opened again\n", name.c_str());
     return 1;
   }
   query->SetObserver(&waiter);
@@ -137,8 +143,9 @@ int main(int argc, char** argv) {
   Painter painter(*data, view);
   query->FillPointCloudBuffer(&view, &painter, -1);
   if (!painter.write(argv[2])) {
-    std::fprintf(stderr, "%s: cannot be written\n", argv[2]);
+    std::fprintf(stderr, "%s: cannot be written\n", Tools::escaped(argv[2]).c_str());
     return 1;
   }
-  std::printf("%s: %u of %llu points\n", argv[2], query->GetVisiblePointCount(nullptr), data->getTotalPoints());
+  std::printf("%s: %u of %llu points\n", Tools::escaped(argv[2]).c_str(), query->GetVisiblePointCount(nullptr),
+              data->getTotalPoints());
 }

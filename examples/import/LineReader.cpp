@@ -38,15 +38,27 @@ double LineReader::share() const {
 bool LineReader::next(std::string& line) {
   line.clear();
   for (;;) {
-    const size_t end = buffered_.find('\n', start_);
-    const size_t taken = (end == std::string::npos ? buffered_.size() : end) - start_;
+    // A line feed after a carriage return that ended the line before belongs to that line end.
+    if (isAfterReturn_ && start_ < buffered_.size()) {
+      isAfterReturn_ = false;
+      if (buffered_[start_] == '\n') ++start_;
+    }
+    const char* const begin = buffered_.data() + start_;
+    const size_t left = buffered_.size() - start_;
+    const auto* feed = static_cast<const char*>(std::memchr(begin, '\n', left));
+    // A carriage return ends a line too, as old Mac tables end them, unless a line feed follows it.
+    const size_t before = feed ? static_cast<size_t>(feed - begin) : left;
+    const auto* ret = static_cast<const char*>(std::memchr(begin, '\r', before));
+    const bool endsAtReturn = ret && ret + 1 != feed;
+    const size_t taken = endsAtReturn ? static_cast<size_t>(ret - begin) : before;
     if (line.size() + taken > MaxLineBytes) {
       isLineTooLong_ = true;
       return false;
     }
-    line.append(buffered_, start_, taken);
-    if (end != std::string::npos) {
-      start_ = end + 1;
+    line.append(begin, taken);
+    if (endsAtReturn || feed) {
+      start_ += taken + 1;
+      isAfterReturn_ = endsAtReturn;
       return true;
     }
     start_ = 0;

@@ -34,7 +34,8 @@ class LineReader {
   /// The share of the file read so far, from 0 to 1, or a negative number where its size is not known.
   double share() const;
 
-  /// False at the end, and on failure.
+  /// False at the end, and on failure. A line ends at a line feed, a carriage return and line feed, or a carriage
+  /// return alone; a CRLF line keeps its carriage return, which the table reads as a blank.
   bool next(std::string& line);
 
  private:
@@ -55,6 +56,7 @@ class LineReader {
   bool isCompressed_ = false;
   bool isBetweenMembers_ = false;
   bool isLineTooLong_ = false;
+  bool isAfterReturn_ = false;
   std::string buffered_;
   size_t start_ = 0;
   std::string failure_;

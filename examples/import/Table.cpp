@@ -124,10 +124,13 @@ Layout layoutOf(std::initializer_list<Field> fields) {
 
 }  // namespace
 
-const Layout& Layout::byPosition(size_t count) {
-  static const Layout all = layoutOf({X, Y, Z, Intensity, Red, Green, Blue, Classification});
-  static const Layout colored = layoutOf({X, Y, Z, Red, Green, Blue});
-  return count == 6 ? colored : all;
+const Layout* Layout::withoutHeading(size_t count, bool isCounted) {
+  static const Layout points = layoutOf({X, Y, Z});
+  static const Layout withIntensity = layoutOf({X, Y, Z, Intensity});
+  static const Layout withColor = layoutOf({X, Y, Z, Intensity, Red, Green, Blue});
+  if (count <= 3) return &points;
+  if (!isCounted) return nullptr;
+  return count == 4 ? &withIntensity : count == 7 ? &withColor : nullptr;
 }
 
 Separator separatorOf(std::string_view line) {
@@ -137,6 +140,7 @@ Separator separatorOf(std::string_view line) {
 
 bool beginsWithNumber(std::string_view line) {
   line.remove_prefix(std::min(line.find_first_not_of(Blanks), line.size()));
+  if (line.starts_with('"') || line.starts_with('\'')) line.remove_prefix(1);
   const std::string_view first = line.substr(0, line.find_first_of(" \t\r,;"));
   std::string_view digits = first;
   if (digits.starts_with('+') || digits.starts_with('-')) digits.remove_prefix(1);
@@ -224,11 +228,32 @@ std::optional<std::string> Table::readValue(Field field, std::string_view text, 
   return std::nullopt;
 }
 
+std::optional<std::string> Table::whyCommaIsAmbiguous(std::string_view text) {
+  std::string_view digits = text;
+  if (digits.starts_with('-') || digits.starts_with('+')) digits.remove_prefix(1);
+  const size_t comma = digits.find(',');
+  if (comma == digits.npos || comma == 0 || comma + 1 >= digits.size()) return std::nullopt;
+  const std::string_view whole = digits.substr(0, comma), fraction = digits.substr(comma + 1);
+  if (!std::ranges::all_of(whole, isDigit) || !isDigit(fraction[0])) return std::nullopt;
+  const size_t fractionDigits = std::ranges::find_if_not(fraction, isDigit) - fraction.begin();
+  // Thousands are grouped by three, after one to three digits that do not begin with a zero.
+  const bool mayGroupThousands = whole.size() <= 3 && whole[0] != '0' && fractionDigits == 3;
+  if (!mayGroupThousands) {
+    hasDecimalCommas_ = true;
+    return std::nullopt;
+  }
+  if (hasDecimalCommas_) return std::nullopt;
+  return quoted(text) +
+         " may have a comma between thousands, or a decimal comma, and no cell before it tells which; "
+         "write it without the comma between thousands, or with a decimal point";
+}
+
 std::optional<Refusal> Table::addRow(std::string_view line, const Layout* heading) {
   const Separator separator = separatorOf(line);
+  const bool isCounted = hasSignedTwelveBitIntensities();
   if (std::optional<Refusal> refusal = splitCells(line, static_cast<char>(separator), false, cells_)) {
-    const Layout& layout = heading ? *heading : Layout::byPosition(0);
-    if (refusal->column <= layout.names.size()) refusal->name = layout.names[refusal->column - 1];
+    const Layout* layout = heading ? heading : Layout::withoutHeading(refusal->column, isCounted);
+    if (layout && refusal->column <= layout->names.size()) refusal->name = layout->names[refusal->column - 1];
     return refusal;
   }
   if (cells_.empty()) return std::nullopt;
@@ -240,7 +265,23 @@ std::optional<Refusal> Table::addRow(std::string_view line, const Layout* headin
                    false};
   }
   widest = std::max(widest, cells_.size());
-  const Layout& layout = heading ? *heading : Layout::byPosition(cells_.size());
+  const Layout* const known = heading ? heading : Layout::withoutHeading(cells_.size(), isCounted);
+  if (!known) {
+    return Refusal{4,
+                   "without a heading, a table is read only as \"x y z\", and under a count of its points as PTS "
+                   "has it, also as \"x y z intensity\" and \"x y z intensity r g b\"; this line holds " +
+                       std::to_string(cells_.size()) +
+                       " values, whose order the table does not tell. Name the columns in a first line, such as "
+                       "\"//X Y Z R G B Intensity\" as CloudCompare writes them or \"x y z intensity r g b\" as "
+                       "PTS orders them, or name them with --columns \"x y z r g b intensity\", which leaves a "
+                       "large table as it is",
+                   false};
+  }
+  const Layout& layout = *known;
+  // A cell later in the line may show that its commas are decimal marks.
+  if (separator != Separator::Commas && !hasDecimalCommas_) {
+    for (const std::string_view cell : cells_) whyCommaIsAmbiguous(cell);
+  }
 
   std::array<double, Skipped> row{};
   std::array<EightBitCode, Skipped> codes{};
@@ -256,8 +297,13 @@ std::optional<Refusal> Table::addRow(std::string_view line, const Layout* headin
                     std::to_string(layout.fields.size()) + " columns");
     }
     const Field field = layout.fields[column - 1];
-    if (field == Skipped || text.empty()) continue;
-    if (separator != Separator::Commas && text.find(',') != text.npos) text = withDecimalPoints(text);
+    if (text.size() >= 2 && (text[0] == '"' || text[0] == '\'') && text.back() == text[0])
+      text = trimmed(text.substr(1, text.size() - 2));
+    if (field == Skipped || text.empty() || text == "-") continue;
+    if (separator != Separator::Commas && text.find(',') != text.npos) {
+      if (std::optional<std::string> reason = whyCommaIsAmbiguous(text)) return refuse(std::move(*reason));
+      text = withDecimalPoints(text);
+    }
     if (std::optional<std::string> reason = readValue(field, text, row[field], codes[field], isFraction[field]))
       return refuse(std::move(*reason));
     given[field] = true;
@@ -268,16 +314,14 @@ std::optional<Refusal> Table::addRow(std::string_view line, const Layout* headin
       return Refusal{column, "a point needs x, y and z", true, layout.names[column - 1]};
     }
   }
-  if (!heading && cells_.size() == 5) {
-    return Refusal{4,
-                   "five values would give a colour without blue; a heading tells what they are, such as "
-                   "\"x y z intensity classification\"",
-                   false};
-  }
 
   positions.push({row[X] * metresPerUnit_.x, row[Y] * metresPerUnit_.y, row[Z] * metresPerUnit_.z});
   intensities.push(codes[Intensity]);
   withIntensity += given[Intensity];
+  withColor += given[Red] || given[Green] || given[Blue];
+  const auto isByte = [&](Field field) { return row[field] >= 0 && row[field] <= 255 && !isFraction[field]; };
+  intensitiesBeyondByte += given[Intensity] && !isByte(Intensity);
+  for (const Field channel : {Red, Green, Blue}) colorsBeyondByte += given[channel] && !isByte(channel);
   intensityRange.add(codes[Intensity], isFraction[Intensity]);
   colors.push({codes[Red], codes[Green], codes[Blue]});
   for (const Field channel : {Red, Green, Blue}) colorRange.add(codes[channel], isFraction[channel]);

@@ -21,7 +21,7 @@ namespace Import {
 
 using namespace Kestrava::Quillora::SDK::Interface;
 
-/// What a column holds. The first eight are also the order of the columns of a table without a heading.
+/// What a column holds.
 enum Field : uint8_t { X, Y, Z, Intensity, Red, Green, Blue, Classification, Skipped };
 
 /// The separator of a line: blanks, commas or both; or each tab, or each semicolon, between which a comma between
@@ -43,16 +43,17 @@ struct Layout {
   std::vector<std::string> names;
   bool isNamed = false;
 
-  /// The columns of a line of `count` values without a heading: "x y z r g b" for six, as exporters of colours write
-  /// them, and "x y z intensity r g b classification" for others.
-  static const Layout& byPosition(size_t count);
+  /// The columns of a line of `count` values without a heading, where they are certain: "x y z", and in a table under
+  /// a count of its points, as PTS has it, also "x y z intensity" and "x y z intensity r g b". Null for any other.
+  /// Exporters put other columns in orders of their own, such as "x y z r g b intensity", that the values cannot tell.
+  static const Layout* withoutHeading(size_t count, bool isCounted);
 };
 
 /// The separator of a line of values: tabs where it has any, else semicolons where it has any, else commas.
 Separator separatorOf(std::string_view line);
 
 /// Whether a line begins with a number, so that it is a point or a refusal, and cannot be a heading. That is so when
-/// its first value has a digit after any sign or point, or is a whole infinity or NaN.
+/// its first value, out of any quotes, has a digit after any sign or point, or is a whole infinity or NaN.
 bool beginsWithNumber(std::string_view line);
 
 /// Maps the columns that a heading names, split at `separator` where the heading holds it, so that a name may hold
@@ -111,7 +112,8 @@ class Table {
   /// From now on, intensities lie from -2048 to 2047, as they do in a table whose first line counts its points.
   void takeSignedTwelveBitIntensities() { intensityOffset_ = 2048; }
 
-  /// Reads one line of values. A line without any is passed over. `heading` is null for a table without one.
+  /// Reads one line of values. A line without any is passed over. `heading` is null for a table without one. A value
+  /// may be quoted, and "-" alone is an empty value, as quillora-inspect writes one.
   std::optional<Refusal> addRow(std::string_view line, const Layout* heading);
 
   Column<PZVector3d> positions;
@@ -120,8 +122,12 @@ class Table {
   Column<uint8_t> classifications;
   CodeRange intensityRange, colorRange;
 
-  /// The points with a class other than 0, and those with an intensity.
-  size_t classified = 0, withIntensity = 0;
+  /// The points with a class other than 0, those with an intensity and those with a colour.
+  size_t classified = 0, withIntensity = 0, withColor = 0;
+
+  /// The intensities that are no whole number from 0 to 255, and the same of colour values: where none of the first
+  /// and some of the second are, a column of intensity and one of colour may have been taken for each other.
+  size_t intensitiesBeyondByte = 0, colorsBeyondByte = 0;
 
   /// The most values of any line.
   size_t widest = 0;
@@ -132,6 +138,11 @@ class Table {
   /// `text` with each comma between digits made a decimal point.
   std::string_view withDecimalPoints(std::string_view text);
 
+  /// Why a comma in a cell between tabs or semicolons cannot be read, if it may as well separate thousands as mark
+  /// the decimals. That is so for "1,931" and "-12,500" until some cell of the table, such as "1,5" or "1234,567",
+  /// has a comma that only a decimal mark can be.
+  std::optional<std::string> whyCommaIsAmbiguous(std::string_view text);
+
   /// Reads the value of a cell; the reason for refusing it, if any. An intensity or colour also gets its code.
   std::optional<std::string> readValue(Field field, std::string_view text, double& value, EightBitCode& code,
                                        bool& isFraction) const;
@@ -139,6 +150,7 @@ class Table {
   PZVector3d metresPerUnit_;
   bool keepsClasses_;
   int intensityOffset_ = 0;
+  bool hasDecimalCommas_ = false;
   std::vector<std::string_view> cells_;
   std::string number_;
 };

@@ -184,13 +184,17 @@ void ScanFile::refresh() const {
 }
 
 std::shared_ptr<const ScanDirectory> ScanFile::refresh(FileReader& file, bool keep) const {
+  // What the last attempt found wrong: a write-back in progress may explain either, until every attempt finds it.
+  const char* cause = "its directory is damaged";
   for (int attempt = 0; attempt < ReadAttempts; ++attempt) {
     if (attempt > 0) file = FileReader(path_);
     file.announce();
 
     ScanState state;
     readOrThrow(file, path_, 0, std::as_writable_bytes(std::span(&state, 1)));
+    cause = "the state at the start of its header is damaged: its checksum does not match";
     if (state.checksum != state.computeChecksum()) continue;
+    cause = "its directory is damaged";
     if (state.descriptionChecksum != descriptionChecksum_) throw ScanFileError(path_, "another scan has replaced it");
     // Another reader may have seen this state first, in a file that had grown since this one opened it. Opened again,
     // a file that is still shorter has been cut short, as reading it will tell.
@@ -213,7 +217,7 @@ std::shared_ptr<const ScanDirectory> ScanFile::refresh(FileReader& file, bool ke
     finestCellEdge_ = finest;
     return directory_ = std::move(directory);
   }
-  throw ScanFileError(path_, "its directory is damaged");
+  throw ScanFileError(path_, cause);
 }
 
 ScanReader::ScanReader(const ScanFile& scanFile)
