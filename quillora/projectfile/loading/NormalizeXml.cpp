@@ -5,6 +5,7 @@
 #include <array>
 #include <cstring>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace Kestrava::Brimvale::Project {
@@ -23,9 +24,13 @@ class StoredBytes {
 
   bool isUnreadable() const { return isUnreadable_; }
 
+  /// Whether the main block holds the byte at `at`.
+  bool holds(uint64_t at) const { return at < end_ && main_.holds(at); }
+
   /// The bytes from `at` to the end of the main block, which is moved to `at` when it lies outside; empty at the end.
   std::string_view span(uint64_t at) {
     if (at >= end_) return {};
+    if (!main_.holds(at) && ahead_.holds(at)) std::swap(main_, ahead_);
     if (!main_.holds(at)) load(main_, at);
     return main_.from(at, end_);
   }
@@ -311,11 +316,19 @@ class Mender {
       piece = {{}, 0, file_.size(), 0};
       return true;
     }
-    while (queued_.empty()) {
-      if (!step()) return false;
+    if (!take(piece)) return false;
+    // Stored bytes that follow one another in the block at hand go as one piece.
+    for (Piece following; piece.isStored() && !piece.isRepeated && bytes_.holds(position_);) {
+      if (head_ == queued_.size()) {
+        queued_.clear();
+        head_ = 0;
+        if (!step()) break;
+      }
+      following = queued_[head_];
+      if (!following.isStored() || following.isRepeated || following.stored != piece.stored + piece.length) break;
+      piece.length += following.length;
+      ++head_;
     }
-    piece = queued_.front();
-    queued_.erase(queued_.begin());
     return true;
   }
 
@@ -338,6 +351,18 @@ class Mender {
 
  private:
   enum class State : uint8_t { Text, Comment, Verbatim, Declaration, EndTag, StartTag };
+
+  bool take(Piece& piece) {
+    if (head_ == queued_.size()) {
+      queued_.clear();
+      head_ = 0;
+      while (queued_.empty()) {
+        if (!step()) return false;
+      }
+    }
+    piece = queued_[head_++];
+    return true;
+  }
 
   /// Moves on by one run of bytes, and queues what it makes of them. False at the end.
   bool step() {
@@ -631,6 +656,7 @@ class Mender {
   uint64_t position_ = 0;
   State state_ = State::Text;
   std::vector<Piece> queued_;
+  size_t head_ = 0;
 
   std::string_view closer_;
   char quote_ = 0;

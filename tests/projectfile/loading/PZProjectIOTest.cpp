@@ -932,7 +932,7 @@ TEST_F(ProjectArchive, AReferenceOfAnyLengthReadsAsItsCharacter) {
 
   // A placement and a path spelt so are those of the scan.
   const Data data = open(scanXml("a", "&#0000000097;.pzs", "<Translation x='&#0000000049;0' y='2' z='3'/>"));
-  ASSERT_EQ(data->getOpenCode(), PZCode::Ok);
+  ASSERT_EQ(data->getScanCount(), 1) << "the scan's path is missing";
   EXPECT_EQ(data->getScanInfo(0)->translation, PZVector3d(10, 2, 3));
 }
 
