@@ -21,7 +21,6 @@
 #include <fstream>
 #include <functional>
 #include <mutex>
-#include <regex>
 #include <set>
 #include <sstream>
 #include <thread>
@@ -979,13 +978,14 @@ TEST_F(ProjectArchive, AnErrorIsPlacedWhereTheStoredFileHasIt) {
       {"<Kestrava><Nodes><V><Color r='1'/></V></Nodes>\n<Color r='1'/><x a='&'>",
        "<Kestrava><Nodes><V><Color R='1'/></V></Nodes>\n<Color r='1'/><x a='x'>"},
   };
-  const std::regex place("line [0-9]+, column [0-9]+: [^\n]*");
   const auto placeOf = [&](const std::string& xml) {
     const size_t logged = readLog().size();
     EXPECT_EQ(codeOfXml(xml), PZCode::NotAProject) << xml;
-    std::smatch found;
     const std::string log = readLog().substr(logged);
-    return std::regex_search(log, found, place) ? found.str() : "no place in: " + log;
+    constexpr std::string_view Cause = "does not parse: ";
+    const size_t at = log.find(Cause);
+    return at == std::string::npos ? "no cause in: " + log
+                                   : log.substr(at + Cause.size(), log.find('\n', at) - at - Cause.size());
   };
   for (const auto& [stored, twin] : files) {
     const std::string expected = placeOf(twin);
