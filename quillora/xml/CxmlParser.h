@@ -72,7 +72,8 @@ class CxmlParser : public CxmlTranscoder {
   /// What made the last parse fail, with its line and column where the parser knew them; empty after a success.
   const std::string& GetFirstError() const { return firstError_; }
 
-  /// Whether the last parse stopped because the file, or what it takes to hold it, is larger than the limits.
+  /// Whether the last parse stopped because the file, or what it takes to hold it, is larger than the limits or than
+  /// what this machine could give.
   bool IsRefusedForSize() const { return isRefusedForSize_; }
 
  protected:

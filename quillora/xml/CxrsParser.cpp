@@ -178,9 +178,11 @@ bool CxrsParser::Parse(const std::wstring& path) {
   } catch (const XMLException& exception) {
     Fail(widen(exception.getMessage()));
   } catch (const OutOfMemoryException&) {
-    owner_.isRefusedForSize_ = !isOutOfMemory_;
+    owner_.isRefusedForSize_ = true;
     Fail(PZStringUtils::string2WString(isOutOfMemory_ ? OutOfMemoryText() : TooLargeText()));
   } catch (const std::bad_alloc&) {
+    // What it takes to hold the file is more than this machine has: the file is not to blame.
+    owner_.isRefusedForSize_ = true;
     Fail(PZStringUtils::string2WString(OutOfMemoryText()));
   } catch (const TooLarge& exception) {
     owner_.isRefusedForSize_ = true;

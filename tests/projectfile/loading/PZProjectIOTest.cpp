@@ -1043,7 +1043,8 @@ TEST_F(ProjectArchive, TheLimitOfSizeIsThatOfTheStoredText) {
   EXPECT_EQ(data->getOpenCode(), PZCode::Ok);
 }
 
-// A failure of memory tells what was being read, and how large it is.
+// A failure of memory tells what was being read, and how large it is, and is a failure of this machine, not a file that
+// is no project.
 TEST_F(ProjectArchive, AFailureOfMemoryWhileReadingTheXmlSaysWhatWasRead) {
 #if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
   GTEST_SKIP() << "a sanitizer reserves its own address space";
@@ -1057,7 +1058,7 @@ TEST_F(ProjectArchive, AFailureOfMemoryWhileReadingTheXmlSaysWhatWasRead) {
     }
     const rlimit limit{(kib << 10) + (160 << 20), RLIM_INFINITY};
     setrlimit(RLIMIT_AS, &limit);
-    return codeOf(path) == PZCode::NotAProject ? 0 : 1;
+    return codeOf(path) == PZCode::Failed ? 0 : 1;
   });
   EXPECT_EQ(status, 0);
   EXPECT_THAT(readLog(), HasSubstr("ran out of memory while reading the document of 32 MiB"));
