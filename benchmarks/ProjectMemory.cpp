@@ -58,6 +58,10 @@ const Shape Shapes[] = {
      "</Measurements>", size_t{44} << 20},
     {"name that fits", "<Nodes><VoxelTreeRunTime Id='a'><NodeName Value='", Words, "'/></VoxelTreeRunTime></Nodes>",
      size_t{64} << 20},
+    // What the mending of older files reads as it goes: a scan's colour with one attribute after another, and an
+    // attribute of ampersands, which the mending escapes to five times its size.
+    {"colour attributes", "<Nodes><VoxelTreeRunTime Id='a'><Color", " r=''", "/></VoxelTreeRunTime></Nodes>"},
+    {"ampersands", "<Nodes/><Note Value='", "&", "'/>"},
 };
 
 std::string xmlOf(const Shape& shape, size_t bytes) {

@@ -3,12 +3,14 @@
 
 namespace Kestrava::Brimvale::Xml {
 
-bool CxmlParser::Parse(const std::wstring& path, CxmlDocument* document) {
+bool CxmlParser::Parse(const std::wstring& path, CxmlDocument* document) { return Parse(path, document, nullptr); }
+
+bool CxmlParser::Parse(const std::wstring& path, CxmlDocument* document, CxmlMending* mending) {
   document_ = document;
   firstError_.clear();
   isRefusedForSize_ = false;
   ResetIndexBudget();
-  return document && CxrsParser(this).Parse(path);
+  return document && CxrsParser(this, mending).Parse(path);
 }
 
 CxmlElement* CxmlParser::CreateElement(std::unique_ptr<CxmlElement> element, CxmlElement* parent) {

@@ -33,7 +33,8 @@ struct XercesLifetime {
 /// between two reads of the file.
 class CountedMemory final : public MemoryManager {
  public:
-  CountedMemory(size_t& bytes, std::function<bool(size_t)> fits) : bytes_(bytes), fits_(std::move(fits)) {}
+  CountedMemory(size_t& bytes, bool& isOutOfMemory, std::function<bool(size_t)> fits)
+      : bytes_(bytes), isOutOfMemory_(isOutOfMemory), fits_(std::move(fits)) {}
 
   bool isOverBudget() const { return isOverBudget_; }
 
@@ -47,7 +48,13 @@ class CountedMemory final : public MemoryManager {
       isOverBudget_ = true;
       throw OutOfMemoryException();
     }
-    auto* block = static_cast<std::byte*>(XMLPlatformUtils::fgMemoryManager->allocate(size + Header));
+    std::byte* block = nullptr;
+    try {
+      block = static_cast<std::byte*>(XMLPlatformUtils::fgMemoryManager->allocate(size + Header));
+    } catch (const OutOfMemoryException&) {
+      isOutOfMemory_ = true;
+      throw;
+    }
     *reinterpret_cast<XMLSize_t*>(block) = size;
     ++blockCount_;
     bytes_ += HeapBlockBytes(size + Header);
@@ -69,6 +76,7 @@ class CountedMemory final : public MemoryManager {
   static constexpr size_t Header = alignof(std::max_align_t);
 
   size_t& bytes_;
+  bool& isOutOfMemory_;
   std::function<bool(size_t)> fits_;
   int64_t blockCount_ = 0;
   bool isOverBudget_ = false;
@@ -81,21 +89,31 @@ struct TooLarge : std::length_error {
 
 using BudgetCheck = std::function<void()>;
 
+/// The file's bytes, or what a mending makes of them. The limit of size is that of the stored bytes.
 class FileStream final : public BinInputStream {
  public:
-  FileStream(const FileReader& file, const CountedMemory& memory, const BudgetCheck& checkBudget)
-      : file_(file), memory_(memory), checkBudget_(checkBudget) {}
+  FileStream(const FileReader& file, CxmlMending* mending, const CountedMemory& memory, const BudgetCheck& checkBudget)
+      : file_(file), mending_(mending), memory_(memory), checkBudget_(checkBudget) {
+    if (mending_) mending_->Begin(file_);
+  }
 
   XMLFilePos curPos() const override { return position_; }
   const XMLCh* getContentType() const override { return nullptr; }
 
   XMLSize_t readBytes(XMLByte* target, XMLSize_t capacity) override {
-    const size_t count = std::min<uint64_t>(capacity, file_.size() - position_);
-    if (position_ > CxmlParser::MaxFileBytes)
+    const uint64_t stored = mending_ ? mending_->StoredBytesRead() : position_;
+    if (stored > CxmlParser::MaxFileBytes)
       throw TooLarge("the file is larger than the limit of " + std::to_string(CxmlParser::MaxFileBytes >> 20) + " MiB");
     if (memory_.isFlooded()) throw std::length_error("the file has too many distinct names");
     checkBudget_();
-    unreadable_ = unreadable_ || !file_.read(position_, target, count);
+    size_t count = 0;
+    if (mending_) {
+      count = mending_->Read(reinterpret_cast<char*>(target), capacity);
+      unreadable_ = unreadable_ || mending_->IsUnreadable();
+    } else {
+      count = std::min<uint64_t>(capacity, file_.size() - position_);
+      unreadable_ = unreadable_ || !file_.read(position_, target, count);
+    }
 
     // Xerces leaks when the first read throws, and an empty document is an error as well.
     if (unreadable_ && position_ == 0) return 0;
@@ -106,6 +124,7 @@ class FileStream final : public BinInputStream {
 
  private:
   const FileReader& file_;
+  CxmlMending* mending_;
   const CountedMemory& memory_;
   const BudgetCheck& checkBudget_;
   uint64_t position_ = 0;
@@ -115,14 +134,19 @@ class FileStream final : public BinInputStream {
 /// Given a path, Xerces would also take it for an address and fetch that.
 class FileSource final : public InputSource {
  public:
-  FileSource(const std::wstring& path, const CountedMemory& memory, BudgetCheck checkBudget)
-      : InputSource(u"document"), file_(path), memory_(memory), checkBudget_(std::move(checkBudget)) {}
+  FileSource(const FileReader& file, CxmlMending* mending, const CountedMemory& memory, BudgetCheck checkBudget)
+      : InputSource(u"document"),
+        file_(file),
+        mending_(mending),
+        memory_(memory),
+        checkBudget_(std::move(checkBudget)) {}
   BinInputStream* makeStream() const override {
-    return file_.isOpen() ? new FileStream(file_, memory_, checkBudget_) : nullptr;
+    return file_.isOpen() ? new FileStream(file_, mending_, memory_, checkBudget_) : nullptr;
   }
 
  private:
-  FileReader file_;
+  const FileReader& file_;
+  CxmlMending* mending_;
   const CountedMemory& memory_;
   BudgetCheck checkBudget_;
 };
@@ -155,7 +179,11 @@ bool CxrsParser::Parse(const std::wstring& path) {
     Fail(widen(exception.getMessage()));
   } catch (const OutOfMemoryException&) {
     owner_.isRefusedForSize_ = true;
-    Fail(PZStringUtils::string2WString(TooLargeText()));
+    Fail(PZStringUtils::string2WString(isOutOfMemory_ ? OutOfMemoryText() : TooLargeText()));
+  } catch (const std::bad_alloc&) {
+    // What it takes to hold the file is more than this machine has: the file is not to blame.
+    owner_.isRefusedForSize_ = true;
+    Fail(PZStringUtils::string2WString(OutOfMemoryText()));
   } catch (const TooLarge& exception) {
     owner_.isRefusedForSize_ = true;
     Fail(PZStringUtils::string2WString(exception.what()));
@@ -169,9 +197,15 @@ bool CxrsParser::Parse(const std::wstring& path) {
 
 void CxrsParser::Run(const std::wstring& path) {
   static const XercesLifetime xerces;
-  fileBytes_ = FileReader(path).size();
+  const FileReader file(path);
+  fileBytes_ = file.size();
+  file_ = &file;
+  struct Forget {
+    const FileReader*& file;
+    ~Forget() { file = nullptr; }
+  } forget{file_};
 
-  CountedMemory memory(libraryBytes_, [this](size_t moreBytes) { return Fits(moreBytes); });
+  CountedMemory memory(libraryBytes_, isOutOfMemory_, [this](size_t moreBytes) { return Fits(moreBytes); });
   SAXParser parser(nullptr, &memory);
 
   // The well-formedness scanner skips the DOCTYPE, so no entity is ever declared, expanded or fetched.
@@ -180,7 +214,7 @@ void CxrsParser::Run(const std::wstring& path) {
   parser.setDisableDefaultEntityResolution(true);
   parser.setDocumentHandler(this);
   parser.setErrorHandler(this);
-  parser.parse(FileSource(path, memory, [this] { Hold(0); }));
+  parser.parse(FileSource(file, mending_, memory, [this] { Hold(0); }));
 }
 
 void CxrsParser::Fail(const std::wstring& message) {
@@ -194,8 +228,10 @@ void CxrsParser::Note(const std::wstring& message, const xercesc::SAXParseExcept
   // A message of Xerces may quote what it read, and that is cut short.
   std::string& note = owner_.firstError_;
   if (place) {
-    note = "line " + std::to_string(place->getLineNumber()) + ", column " + std::to_string(place->getColumnNumber()) +
-           ": ";
+    const uint64_t line = place->getLineNumber();
+    uint64_t column = place->getColumnNumber();
+    if (mending_ && file_) column = mending_->StoredColumn(*file_, line, column);
+    note = "line " + std::to_string(line) + ", column " + std::to_string(column) + ": ";
   }
   constexpr size_t MaxMessage = 4 * MaxQuoted;
   note += PZStringUtils::wstring2String(message.substr(0, MaxMessage)) + (message.size() > MaxMessage ? "..." : "");
@@ -265,6 +301,14 @@ bool CxrsParser::Fits(size_t moreBytes) const {
 std::string CxrsParser::TooLargeText() const {
   return "holding the document of " + std::to_string(fileBytes_ >> 20) + " MiB would take more than the " +
          std::to_string(CxmlParser::MaxTreeBytes >> 20) + " MiB of memory that a parse may take here";
+}
+
+std::string CxrsParser::OutOfMemoryText() const {
+  const auto size = [](uint64_t bytes) {
+    return bytes >> 20 ? std::to_string(bytes >> 20) + " MiB" : std::to_string(bytes) + " bytes";
+  };
+  return "this machine ran out of memory while reading the document of " + size(fileBytes_) + ", with " +
+         size(treeBytes_ + libraryBytes_) + " of it held";
 }
 
 void CxrsParser::Hold(size_t moreBytes) const {

@@ -9,7 +9,7 @@ namespace Kestrava::Brimvale::Xml {
 /// The SAX handler of one parse: turns the events of Xerces into elements, and counts the errors.
 class CxrsParser final : public xercesc::HandlerBase {
  public:
-  explicit CxrsParser(CxmlParser* owner) : owner_(*owner) {}
+  CxrsParser(CxmlParser* owner, CxmlMending* mending) : owner_(*owner), mending_(mending) {}
 
   bool Parse(const std::wstring& path);
 
@@ -31,9 +31,13 @@ class CxrsParser final : public xercesc::HandlerBase {
   bool Fits(size_t moreBytes) const;
   void Hold(size_t moreBytes) const;
   std::string TooLargeText() const;
+  std::string OutOfMemoryText() const;
   CxmlElement* Innermost() const { return open_.empty() ? nullptr : open_.back(); }
 
   CxmlParser& owner_;
+  CxmlMending* mending_;
+  /// The file being read, while it is.
+  const FileReader* file_ = nullptr;
   std::vector<CxmlElement*> open_;
 
   /// Xerces splits text at references, comments and buffer ends, even inside a number; it is joined here.
@@ -45,6 +49,8 @@ class CxrsParser final : public xercesc::HandlerBase {
   size_t libraryBytes_ = 0;
   uint64_t fileBytes_ = 0;
   int errorCount_ = 0;
+  /// Set when the heap of this machine, not the budget, refused a block of Xerces.
+  bool isOutOfMemory_ = false;
 };
 
 }  // namespace Kestrava::Brimvale::Xml

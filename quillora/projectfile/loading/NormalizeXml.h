@@ -1,25 +1,18 @@
 #pragma once
 
 #include <quillora/platform/utility/Api.h>
+#include <quillora/xml/CxmlParser.h>
 
-#include <string>
+#include <memory>
 
 namespace Kestrava::Brimvale::Project {
 
-enum class RewrittenXml {
-  Rewritten,
-  /// The file cannot be taken apart, or would take too much memory to; the parser is to judge it as it is.
-  AsItIs,
-  /// This machine failed to read the file or to write the rewritten one.
-  Failed,
-};
-
-/// Writes a project's XML at `path` into `rewritten` so that the strict parser reads what older writers left: colours
-/// and cameras with lower-case attributes, and " -- " in comments. The file at `path` stays as it is.
-RewrittenXml normalizeXml(const std::wstring& path, const std::wstring& rewritten);
-
-/// Writes the XML at `path` into `mended` with what the rewriting mends of comments mended in place, so that each other
-/// fault lies at the line and column where the stored file has it. False when this machine fails to read or write it.
-bool writeInPlace(const std::wstring& path, const std::wstring& mended);
+/// Mends, while the strict parser reads a project's XML, what older writers left in it: colours and cameras with
+/// lower-case attributes gain the capitals that the format reads, each " -- " in a comment becomes " ; ", an ampersand
+/// that begins no reference is escaped, and the text ends at a zero byte. Nothing else changes, and no line moves. The
+/// mended text is made a portion at a time as the parser asks for it, so that it is never held or written whole: the
+/// mending holds a few blocks of the file and a handful of open elements, whatever the file holds. A file in UTF-16 or
+/// UTF-32 is read as it is.
+std::unique_ptr<Xml::CxmlMending> makeProjectXmlMending();
 
 }  // namespace Kestrava::Brimvale::Project

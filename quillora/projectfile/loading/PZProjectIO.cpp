@@ -80,30 +80,6 @@ void logLeftAsItIs(const std::wstring& project, const std::wstring& backup, cons
   logLine("opened " + textOf(project) + " from its backup " + textOf(backup) + ", and left it as it is: " + why);
 }
 
-/// What follows the place of an error, or all of it when it has none.
-std::string_view withoutPlace(std::string_view error) {
-  const size_t end = error.starts_with("line ") ? error.find(": ") : std::string_view::npos;
-  return end == std::string_view::npos ? error : error.substr(end + 2);
-}
-
-/// The rewriting moves lines and columns, so the place of an error is taken from the file as it is stored, where it
-/// can be mended, when that fails in the same way once its comments are mended in place. A file that is parsed as it is
-/// stored may stop at a " -- " in a comment, which the rewriting would have mended, and hide the fault that kept it
-/// from being rewritten: then that fault is the one named. A limit that the file reached has no place.
-std::string firstErrorIn(const std::wstring& xmlPath, bool isRewritten, const CpzpParser& parser) {
-  const std::string& error = parser.GetFirstError();
-  const bool isInComment = withoutPlace(error).find("'--'") != std::string_view::npos;
-  if (withoutPlace(error).size() == error.size() || (!isRewritten && !isInComment)) return error;
-  const std::wstring mended = xmlPath + L".mended";
-  CpzpDocument document;
-  CpzpParser stored;
-  const bool fails = writeInPlace(xmlPath, mended) && !stored.Parse(mended, &document);
-  Filesystem::remove(mended);
-  if (!fails) return error;
-  const bool isSame = withoutPlace(stored.GetFirstError()) == withoutPlace(error);
-  return isSame || !isRewritten ? stored.GetFirstError() : error;
-}
-
 std::string mebibytes(uint64_t bytes) { return std::to_string(bytes >> 20) + " MiB"; }
 
 }  // namespace
@@ -333,16 +309,12 @@ bool PZProjectIO::parse(const std::wstring& xmlPath) {
     return false;
   }
   const std::string& name = xmlName_ = excerpt(Filesystem::filename(xmlPath));
-  const std::wstring rewritten = xmlPath + L".rewritten";
-  const RewrittenXml rewriting = normalizeXml(xmlPath, rewritten);
-  if (rewriting == RewrittenXml::Failed) {
-    failure_ = "its XML file " + name + " cannot be rewritten in the temporary folder";
-    return false;
-  }
-  const bool isRewritten = rewriting == RewrittenXml::Rewritten;
-  if (CpzpParser parser; !parser.Parse(isRewritten ? rewritten : xmlPath, document.get())) {
+  // What older writers left is mended as the parser reads, so the file is parsed once, as it is stored, and nothing
+  // is written.
+  const std::unique_ptr<CxmlMending> mending = makeProjectXmlMending();
+  if (CpzpParser parser; !parser.Parse(xmlPath, document.get(), mending.get())) {
     isTooLarge_ = parser.IsRefusedForSize();
-    failure_ = "its XML file " + name + " does not parse: " + firstErrorIn(xmlPath, isRewritten, parser);
+    failure_ = "its XML file " + name + " does not parse: " + parser.GetFirstError();
     return false;
   }
   document_ = std::move(document);

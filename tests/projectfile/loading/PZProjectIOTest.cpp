@@ -13,6 +13,7 @@
 #include <sys/ioctl.h>
 #include <sys/mount.h>
 #include <sys/resource.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <csignal>
@@ -609,14 +610,15 @@ TEST_F(ProjectArchive, ARefusedProjectOpensFromTheNewestSoundBackupAndIsKept) {
 TEST_F(ProjectArchive, AFailureOfThisMachineNeverCostsTheProject) {
   writeBackup(3, sound);
   const std::string large = readFile(writeProject(path, "", repeated("<a b='&'/>", 400)));
-  // The first limit stops the unpacking, the second the rewriting of the XML, which grows as it escapes.
-  for (const rlim_t limit : {1000, 5000}) {
+  // The first limit stops the unpacking. The second is within the XML, and the mending of the XML, which grows as it
+  // escapes, writes nothing.
+  for (const auto& [limit, expected] : {std::pair<rlim_t, PZCode>(1000, PZCode::NotAProject), {5000, PZCode::Ok}}) {
     PZCode code{};
     {
       const FullDisk disk(limit);
       code = codeOf(path);
     }
-    EXPECT_EQ(code, PZCode::NotAProject) << limit;
+    EXPECT_EQ(code, expected) << limit;
     EXPECT_EQ(readFile(path), large);
   }
 }
@@ -1102,6 +1104,159 @@ TEST_F(ProjectArchive, TheRewritingReadsAsTheStoredFileDoes) {
                          "<ViewStates><ViewState><Camera><Up Y='3' y='2' z=' +4'/></Camera></ViewState></ViewStates>");
   EXPECT_EQ(data->getWorldObject()->getDocument()->voxelTrees[0].color, PZVector4f(0.5, 0.25, 0.75, 1));
   EXPECT_EQ(data->getViewStateInfo(0)->up, PZVector3d(0, 3, 4));
+}
+
+// A reference may pad its number with zeros to any length, and still names its character.
+TEST_F(ProjectArchive, AReferenceOfAnyLengthReadsAsItsCharacter) {
+  writeScan(L"a.pzs");
+  const std::string zeros(40, '0');
+  const std::pair<std::string, std::wstring> values[] = {
+      {"&#0000000065;", L"A"},
+      {"&#x000000041;", L"A"},
+      {"&#" + zeros + "66;&#x" + zeros + "43;", L"BC"},
+      // No reference, however long: bare ampersands.
+      {"&#" + zeros + "65", L"&#" + std::wstring(40, L'0') + L"65"},
+      {"&#" + zeros + "x41;", L"&#" + std::wstring(40, L'0') + L"x41;"},
+  };
+  for (const auto& [stored, read] : values) {
+    const Data data = open(scanXml("a", "a.pzs", "<NodeName Value='" + stored + "'/>"), "<Note>" + stored + "</Note>");
+    ASSERT_EQ(data->getOpenCode(), PZCode::Ok) << stored;
+    EXPECT_EQ(data->getScanInfo(0)->name, read) << stored;
+  }
+
+  // A placement and a path spelt so are those of the scan.
+  const Data data = open(scanXml("a", "&#0000000097;.pzs", "<Translation x='&#0000000049;0' y='2' z='3'/>"));
+  ASSERT_EQ(data->getScanCount(), 1) << "the scan's path is missing";
+  EXPECT_EQ(data->getScanInfo(0)->translation, PZVector3d(10, 2, 3));
+}
+
+TEST_F(ProjectArchive, EveryDoubleDashBetweenBlanksInACommentIsMended) {
+  for (const std::string comment : {"<!-- a -- -- b -->", "<!-- -- -- -- -->", "<!-- a -- b -- c --  -- d -->"}) {
+    EXPECT_EQ(codeOfXml(comment + EmptyProject), PZCode::Ok) << comment;
+  }
+  // Only the documented mend changes anything: other dashes are the parser's to judge.
+  for (const std::string comment : {"<!-- a--b -->", "<!-- a ---->", "<!-- a --- b -->"}) {
+    EXPECT_EQ(codeOfXml(comment + EmptyProject), PZCode::NotAProject) << comment;
+  }
+}
+
+// An older file's colour or camera value gains its capital only where it is a number as the format reads one.
+TEST_F(ProjectArchive, AnOldColourOrCameraValueIsTakenOnlyWhereItIsANumber) {
+  writeScan(L"a.pzs");
+  const std::pair<const char*, double> values[] = {
+      {"0.5", 0.5}, {" +1 ", 1}, {"\t-2.", -2}, {".25", 0.25}, {"5E-1", 0.5}, {"1e+0", 1}, {"0x10", 0},
+      {"+-1", 0},   {"inf", 0},  {"nan", 0},    {"1x", 0},     {"1 2", 0},    {"1e", 0},   {"", 0},
+      {".", 0},     {"-", 0},    {"1.5.5", 0},  {"1,5", 0},    {"&#49;", 0},  {"e1", 0},
+  };
+  for (const auto& [value, number] : values) {
+    const std::string quoted = "'"s + value + "'";
+    const Data data =
+        open(scanXml("a", "a.pzs", "<Color r=" + quoted + " G='0.25' B='0.75'/>"),
+             "<ViewStates><ViewState><Camera><Up x=" + quoted + " Y='3'/></Camera></ViewState></ViewStates>");
+    ASSERT_EQ(data->getOpenCode(), PZCode::Ok) << value;
+    EXPECT_EQ(data->getWorldObject()->getDocument()->voxelTrees[0].color,
+              PZVector4f(static_cast<float>(number), 0.25, 0.75, 1))
+        << value;
+    EXPECT_EQ(data->getViewStateInfo(0)->up, PZVector3d(number, 3, 0)) << value;
+  }
+}
+
+// The mends move no line, and an error's column is that of the file as it is stored, whatever the mends added or took
+// before it on its line: the same as in a twin of the file that has the same columns and needs no mend.
+TEST_F(ProjectArchive, AnErrorIsPlacedWhereTheStoredFileHasIt) {
+  const std::pair<std::string, std::string> files[] = {
+      {"<Kestrava><Nodes><V><Color r='1' g='2'/></V></Nodes><a b='&&'/><!-- a -- -- b --><c d='1' d='2'/>",
+       "<Kestrava><Nodes><V><Color R='1' G='2'/></V></Nodes><a b='xx'/><!-- a xx xx b --><c d='1' d='2'/>"},
+      {"<Kestrava>\r\n<a b='&'/>\n<!-- -- -->\r<c b='&#0000000065;&' d='1' d='2'/>",
+       "<Kestrava>\r\n<a b='x'/>\n<!-- xx -->\r<c b='&#0000000065;x' d='1' d='2'/>"},
+      {"<Kestrava><a b='&'>&& \xC3\xA4\xF0\x9F\x98\x80 &</b>", "<Kestrava><a b='x'>xx \xC3\xA4\xF0\x9F\x98\x80 x</b>"},
+      {"<Kestrava><Nodes><V><Color r='1'/></V></Nodes>\n<Color r='1'/><x a='&'>",
+       "<Kestrava><Nodes><V><Color R='1'/></V></Nodes>\n<Color r='1'/><x a='x'>"},
+  };
+  const auto placeOf = [&](const std::string& xml) {
+    const size_t logged = readLog().size();
+    EXPECT_EQ(codeOfXml(xml), PZCode::NotAProject) << xml;
+    const std::string log = readLog().substr(logged);
+    constexpr std::string_view Cause = "does not parse: ";
+    const size_t at = log.find(Cause);
+    return at == std::string::npos ? "no cause in: " + log
+                                   : log.substr(at + Cause.size(), log.find('\n', at) - at - Cause.size());
+  };
+  for (const auto& [stored, twin] : files) {
+    const std::string expected = placeOf(twin);
+    EXPECT_THAT(expected, StartsWith("line ")) << twin;
+    EXPECT_EQ(placeOf(stored), expected) << stored;
+  }
+}
+
+/// The growth of the peak resident size of a child process of its own while it runs `work`.
+size_t peakGrowthInChild(const std::function<void()>& work) {
+  int ends[2] = {-1, -1};
+  if (pipe(ends) != 0) return SIZE_MAX;
+  const pid_t child = fork();
+  if (child == 0) {
+    close(ends[0]);
+    const size_t growth = peakGrowthOf(work);
+    _exit(write(ends[1], &growth, sizeof growth) == sizeof growth ? 0 : 1);
+  }
+  close(ends[1]);
+  size_t growth = SIZE_MAX;
+  if (child < 0 || read(ends[0], &growth, sizeof growth) != sizeof growth) growth = SIZE_MAX;
+  close(ends[0]);
+  int status = 0;
+  if (child > 0) waitpid(child, &status, 0);
+  return growth;
+}
+
+// The mending of a colour reads its attributes as they go by, and keeps none of them.
+TEST_F(ProjectArchive, AColourWithManyAttributesCostsWhatAnyOtherTagDoes) {
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+  GTEST_SKIP() << "a sanitizer holds freed memory for a while";
+#endif
+  std::string attributes;
+  for (int i = 0; attributes.size() < (16 << 20); ++i) attributes += " r" + std::to_string(i) + "=''";
+  const auto growthOf = [&](const std::string& scans, const std::string& sections) {
+    writeProject(path, scans, sections);
+    return peakGrowthInChild([&] { EXPECT_EQ(codeOf(path), PZCode::NotAProject); });
+  };
+  const size_t other = growthOf("", "<Note" + attributes + "/>");
+  for (const std::string& scans : {scanXml("a", "a.pzs", "<Color" + attributes + "/>"),
+                                   scanXml("a", "a.pzs", "<Color r='1'" + attributes + "/>")}) {
+    const size_t colour = growthOf(scans, "");
+    EXPECT_LE(colour, other + (16 << 20)) << (colour >> 20) << " MiB against " << (other >> 20) << " MiB";
+  }
+  const size_t camera =
+      growthOf("", "<ViewStates><ViewState><Camera><Eye" + attributes + "/></Camera></ViewState></ViewStates>");
+  EXPECT_LE(camera, other + (16 << 20)) << (camera >> 20) << " MiB against " << (other >> 20) << " MiB";
+}
+
+// The limit of size is that of the text as it is stored, however the mending grows it: 52 MiB of ampersands become
+// 260 MiB of references.
+TEST_F(ProjectArchive, TheLimitOfSizeIsThatOfTheStoredText) {
+  const std::string ampersands(52 << 20, '&');
+  const Data data = open("", "<Note>" + ampersands + "</Note>");
+  EXPECT_EQ(data->getOpenCode(), PZCode::Ok);
+}
+
+// A failure of memory tells what was being read, and how large it is, and is a failure of this machine, not a file that
+// is no project.
+TEST_F(ProjectArchive, AFailureOfMemoryWhileReadingTheXmlSaysWhatWasRead) {
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+  GTEST_SKIP() << "a sanitizer reserves its own address space";
+#endif
+  writeProject(path, "", "<Note a='" + repeated("lorem ipsum ", (32 << 20) / 12) + "'/>");
+  const int status = runWithFilesUpTo(RLIM_INFINITY, [&] {
+    std::ifstream status("/proc/self/status");
+    size_t kib = 0;
+    for (std::string line; std::getline(status, line);) {
+      if (line.starts_with("VmSize:")) kib = std::stoul(line.substr(7));
+    }
+    const rlimit limit{(kib << 10) + (160 << 20), RLIM_INFINITY};
+    setrlimit(RLIMIT_AS, &limit);
+    return codeOf(path) == PZCode::Failed ? 0 : 1;
+  });
+  EXPECT_EQ(status, 0);
+  EXPECT_THAT(readLog(), HasSubstr("ran out of memory while reading the document of 32 MiB"));
 }
 
 // Below the size of the bench's goal, so that the test stays light: at this size the fixed costs of an open are a
