@@ -65,13 +65,16 @@ class FileReader {
   /// Reads exactly `count` bytes or answers false.
   bool read(uint64_t offset, void* target, size_t count) const;
 
-  /// Makes this reader known to `FileEditor::hasReaders` for as long as it lives. It never waits.
+  /// Makes this reader known to `FileEditor::hasReaders` for as long as it lives. It never waits. Through the host's
+  /// protocol, that is so where the path names a regular file of this machine, which another process may edit.
   void announce() const;
 
  private:
   std::wstring path_;
   IPZFileProtocol* protocol_ = nullptr;
   FileDescriptor file_;
+  /// Through the host's protocol, the file of this machine that holds the lock, once announced; it is never read.
+  mutable FileDescriptor lockedFile_;
   uint64_t size_ = 0;
 };
 
