@@ -104,8 +104,8 @@ TEST_F(CommitWhileReading, NoWriterReusesRoomThatAReaderThroughTheHostsProtocolM
   for (const auto& [name, read] : everyReader) {
     const Data data = new IPZData(path.c_str());
     std::set<uint64_t> containerOffsets;
-    for (const ContainerSummary& container : ScanFile(path).getDirectory()->containers)
-      containerOffsets.insert(container.offset);
+    const auto directory = ScanFile(path).getDirectory();
+    for (const ContainerSummary& container : directory->containers) containerOffsets.insert(container.offset);
     std::atomic<int> commits = 0;
     protocol.beforeRead = [&](uint64_t offset) {
       if (!containerOffsets.contains(offset) || commits != 0) return;
