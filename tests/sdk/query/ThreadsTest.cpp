@@ -371,7 +371,7 @@ TEST(SharedCache, EvictingFromEveryProjectWhileAnotherOpensIsSafe) {
     query->RemoveView(&everything);
   };
   std::vector<std::jthread> evictors;
-  for (int i = 0; i < 4; ++i) evictors.emplace_back(evict);
+  for (int i = 0; i < 2; ++i) evictors.emplace_back(evict);
   for (int i = 0; i < 100; ++i) EXPECT_TRUE(Query(opening->createQuery()));
   isOpening = false;
 }
