@@ -313,10 +313,18 @@ bool FileReader::read(uint64_t offset, void* target, size_t count) const {
   return guarded("IPZFileProtocol::read", false, [&] { return protocol_->read(path_.c_str(), offset, target, count); });
 }
 
-// Readers take record locks and editors the other kind of lock, so that neither waits for the other.
+// Readers take record locks and editors the other kind of lock, so that neither waits for the other. A host's protocol
+// may read a file that another process edits in place, and that editor must not reuse room that this reader may still
+// read, so the lock is taken on the file of that name too.
 void FileReader::announce() const {
+  if (protocol_ && !lockedFile_) {
+    FileDescriptor file(open(PZStringUtils::wstring2String(path_).c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
+    struct stat status {};
+    if (file && fstat(file.get(), &status) == 0 && S_ISREG(status.st_mode)) lockedFile_ = std::move(file);
+  }
   struct flock wholeFile = {.l_type = F_RDLCK};
-  if (file_) fcntl(file_.get(), F_OFD_SETLK, &wholeFile);
+  const FileDescriptor& locked = protocol_ ? lockedFile_ : file_;
+  if (locked) fcntl(locked.get(), F_OFD_SETLK, &wholeFile);
 }
 
 FileEditor::FileEditor(const std::wstring& path) {

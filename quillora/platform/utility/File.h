@@ -92,7 +92,8 @@ class FileReader {
   /// Reads exactly `count` bytes or answers false.
   bool read(uint64_t offset, void* target, size_t count) const;
 
-  /// Makes this reader known to `FileEditor::hasReaders` for as long as it lives. It never waits.
+  /// Makes this reader known to `FileEditor::hasReaders` for as long as it lives. It never waits. Through the host's
+  /// protocol, that is so where the path names a regular file of this machine, which another process may edit.
   void announce() const;
 
   /// The state of the file that is read, whatever its path names now; none for a file that a host's protocol reads.
@@ -102,6 +103,8 @@ class FileReader {
   std::wstring path_;
   IPZFileProtocol* protocol_ = nullptr;
   FileDescriptor file_;
+  /// Through the host's protocol, the file of this machine that holds the lock, once announced; it is never read.
+  mutable FileDescriptor lockedFile_;
   uint64_t size_ = 0;
 };
 

@@ -1,3 +1,6 @@
+#include <quillora/platform/engine/cloud/PointCache.h>
+
+#include "tests/site/ProjectXml.h"
 #include "tests/support/Views.h"
 
 #include <latch>
@@ -326,6 +329,51 @@ TEST_F(Queries, ManyThreadsAtOnceAllEndComplete) {
   };
   std::vector<std::jthread> hosts;
   for (unsigned seed = 1; seed <= 4; ++seed) hosts.emplace_back(host, seed);
+}
+
+// Past the limit that all caches share, a query evicts from the scans of every project, also of one whose scans
+// another thread is adding as it opens. Small loads evict often, and each opening adds many scans.
+TEST(SharedCache, EvictingFromEveryProjectWhileAnotherOpensIsSafe) {
+  const TempFolder folder;
+  const Cloud small = Cloud::random(200, {{0, 0, 0}, {1, 1, 1}});
+  const Data evicting = new IPZData(small.write(folder / L"small.pzs").c_str());
+  std::string scans;
+  constexpr int ScanCount = 100;
+  for (int i = 0; i < ScanCount; ++i) {
+    Cloud cloud = Cloud::random(1, {{0, 0, 0}, {1, 1, 1}}, false, i);
+    cloud.settings.id = L"scan" + std::to_wstring(i);
+    cloud.write(folder / (L"scan" + std::to_wstring(i) + L".pzs"));
+    scans += Site::scanXml("scan" + std::to_string(i), "scan" + std::to_string(i) + ".pzs");
+  }
+  const Data opening = new IPZData(Site::writeProject(folder / L"site.pzp", scans).c_str());
+  ASSERT_EQ(opening->getScanCount(), ScanCount);
+
+  struct SharedLimit {
+    explicit SharedLimit(uint64_t bytes) { PointCache::setSharedLimit(bytes); }
+    ~SharedLimit() { PointCache::setSharedLimit(before); }
+    const uint64_t before = PointCache::getSharedLimit();
+  } limit(1);
+
+  std::atomic<bool> isOpening = true;
+  const auto evict = [&] {
+    const Query query = evicting->createQuery();
+    PZUniformView everything(31, nullptr), nothing(0, nullptr);
+    query->AddView(&everything);
+    do {
+      query->ReplaceViewAt(0, &nothing);
+      query->Update(true, -1, nullptr, true);
+      query->FreeLRUCache();
+      query->ReplaceViewAt(0, &everything);
+      query->Update(true, -1, nullptr, true);
+    } while (isOpening);
+    EXPECT_TRUE(query->IsViewComplete(&everything));
+    EXPECT_EQ(Fill(*query, &everything).shown.size(), small.positions.size());
+    query->RemoveView(&everything);
+  };
+  std::vector<std::jthread> evictors;
+  for (int i = 0; i < 2; ++i) evictors.emplace_back(evict);
+  for (int i = 0; i < 100; ++i) EXPECT_TRUE(Query(opening->createQuery()));
+  isOpening = false;
 }
 
 }  // namespace

@@ -5,6 +5,8 @@
 namespace Kestrava::Quillora::SDK::Engine {
 
 VoxelTreeRunTime* PointCloudProject::addScan(std::unique_ptr<VoxelTreeRunTime> scan) {
+  // Evicting from all projects walks this list from another thread, and a list that grows moves its elements.
+  const std::scoped_lock lock(evicting_);
   VoxelTreeRunTime* added = scans_.emplace_back(std::move(scan)).get();
   scansById_.emplace(added->getId(), added);
   added->setAdditionalTransform(world_.getPlacement());
@@ -148,7 +150,7 @@ uint64_t PointCloudProject::freeSharedCache(uint64_t bytes) {
 
 uint64_t PointCloudProject::evict(std::span<PointCloudProject* const> from, const std::function<bool()>& isDone) {
   if (isDone()) return 0;
-  // Only this drops containers, so those listed stay until it does.
+  // Only this drops containers, so those listed stay until it does, and no project adds or drops a scan meanwhile.
   std::vector<std::unique_lock<std::mutex>> locks;
   for (PointCloudProject* project : from) locks.emplace_back(project->evicting_);
 

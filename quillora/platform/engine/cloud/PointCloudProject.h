@@ -91,6 +91,7 @@ class PointCloudProject {
   bool lightWeight_ = false;
   bool ignoreClip_ = false;
   RepeatedFailures failures_;
+  /// Held by whatever adds or drops scans, and by eviction, which walks the scans of other projects too.
   std::mutex evicting_;
 };
 

@@ -3,13 +3,11 @@
 #include <quillora/platform/utility/PZStringUtils.h>
 
 #include <cstring>
+#include <optional>
+#include <utility>
 
 namespace Kestrava::Quillora::SDK::Engine {
 namespace {
-
-/// Another process may be writing a container back, so a state that does not add up is read again before it counts as
-/// damage.
-constexpr int ReadAttempts = 4;
 
 template <size_t Size>
 std::wstring textOf(const std::array<char, Size>& field) {
@@ -183,29 +181,43 @@ void ScanFile::refresh() const {
   refresh(file);
 }
 
+// Another process may be writing containers back, each with a state of its own, so a state that does not add up with
+// what lies beside it is read again for as long as it changes. Under one state the directory does not change: a writer
+// only copies the pending entry, which the state overrides, into it. So the same state in a file of the same size that
+// fails twice is damage.
 std::shared_ptr<const ScanDirectory> ScanFile::refresh(FileReader& file, bool keep) const {
-  // What the last attempt found wrong: a write-back in progress may explain either, until every attempt finds it.
+  // What the last attempt found wrong: a commit in progress may explain either, until the same state shows it twice.
   const char* cause = "its directory is damaged";
-  for (int attempt = 0; attempt < ReadAttempts; ++attempt) {
-    if (attempt > 0) file = FileReader(path_);
+  std::optional<std::pair<ScanState, uint64_t>> failed;
+  const auto isDamage = [&](const ScanState& state) {
+    return std::exchange(failed, std::pair(state, file.size())) == std::pair(state, file.size());
+  };
+  for (bool isFirst = true;; isFirst = false) {
+    if (!isFirst) file = FileReader(path_);
     file.announce();
 
     ScanState state;
     readOrThrow(file, path_, 0, std::as_writable_bytes(std::span(&state, 1)));
-    cause = "the state at the start of its header is damaged: its checksum does not match";
-    if (state.checksum != state.computeChecksum()) continue;
+    if (state.checksum != state.computeChecksum()) {
+      cause = "the state at the start of its header is damaged: its checksum does not match";
+      if (isDamage(state)) break;
+      continue;
+    }
     cause = "its directory is damaged";
     if (state.descriptionChecksum != descriptionChecksum_) throw ScanFileError(path_, "another scan has replaced it");
     // Another reader may have seen this state first, in a file that had grown since this one opened it. Opened again,
     // a file that is still shorter has been cut short, as reading it will tell.
     if (auto known = knownDirectory(); known && known->state == state) {
-      if (known->fileSize <= file.size() || attempt > 0) return known;
+      if (known->fileSize <= file.size() || !isFirst) return known;
       continue;
     }
 
     const std::vector<ContainerEntry> entries =
         readEntriesAt(file, path_, description_, state, 0, description_.containerCount);
-    if (!isSound(state, entries, description_, file.size())) continue;
+    if (!isSound(state, entries, description_, file.size())) {
+      if (isDamage(state)) break;
+      continue;
+    }
 
     double finest = INFINITY;
     for (const ContainerEntry& entry : entries) {
@@ -224,12 +236,14 @@ ScanReader::ScanReader(const ScanFile& scanFile)
     : scanFile_(scanFile), file_(scanFile.getPath()), directory_(scanFile.refresh(file_)) {}
 
 ContainerEntry ScanReader::getEntry(size_t container) const {
-  for (int attempt = 0; attempt < 2; ++attempt) {
+  // Between two write-backs the directory on disk holds an entry that only the newer state describes, and a commit may
+  // publish many states while the entry is read. One that does not match twice under the same state is damage.
+  std::optional<ScanState> mismatched;
+  for (;;) {
     if (container < windowFirst_ || container - windowFirst_ >= window_.size()) readWindow(container);
     const ContainerEntry& entry = window_[container - windowFirst_];
     if (entry.computeChecksum() == directory_->containers[container].entryChecksum) return entry;
-
-    // Between two write-backs the directory on disk holds an entry that only the newer state describes.
+    if (std::exchange(mismatched, directory_->state) == directory_->state) break;
     directory_ = scanFile_.refresh(file_);
     window_.clear();
   }
