@@ -25,8 +25,9 @@ class PZWorldQuery : public APZQuery {
   PZWorldQuery(IPZData* data, unsigned int queryId, IPZFilePathResolver* resolver, bool mergeLevels);
   ~PZWorldQuery() override;
 
-  /// The bytes that a new query may cache: a third of the memory up to 4 GiB, and 512 MiB on small machines.
-  static uint64_t cacheSizeFor(uint64_t physicalMemory);
+  /// The bytes that a new query may cache: a third of the memory that the process may use up to 4 GiB, and 512 MiB
+  /// where it may use little.
+  static uint64_t cacheSizeFor(uint64_t usableMemory);
 
   APZQuery* Clone() override { return nullptr; }
 

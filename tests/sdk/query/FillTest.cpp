@@ -198,13 +198,13 @@ TEST_F(HallView, PointsReadAheadAreCheckedBeforeTheyAreShown) {
     ASSERT_TRUE(soundPositions.contains(key(point))) << PrintToString(point);
 }
 
-TEST_F(HallView, TheCacheIsSizedFromThePhysicalMemory) {
+TEST_F(HallView, TheCacheIsSizedFromTheMemoryThatTheProcessMayUse) {
   constexpr uint64_t GiB = uint64_t{1} << 30;
   EXPECT_EQ(PZWorldQuery::cacheSizeFor(GiB), GiB / 2);
   EXPECT_EQ(PZWorldQuery::cacheSizeFor(4 * GiB), GiB / 2);
   EXPECT_EQ(PZWorldQuery::cacheSizeFor(6 * GiB), 2 * GiB);
   EXPECT_EQ(PZWorldQuery::cacheSizeFor(16 * GiB), 4 * GiB);
-  EXPECT_EQ(query->GetEngineValueB(), PZWorldQuery::cacheSizeFor(Memory::physicalSize()));
+  EXPECT_EQ(query->GetEngineValueB(), PZWorldQuery::cacheSizeFor(Memory::usableSize()));
 }
 
 // Every query keeps to its own limit and all of them to one that they share, so what one no longer shows makes room
