@@ -183,6 +183,11 @@ void ScanFile::refresh() const {
   refresh(file);
 }
 
+void ScanFile::forgetDirectory(const ScanDirectory* directory) const {
+  const std::scoped_lock lock(mutex_);
+  if (directory_.get() == directory) directory_.reset();
+}
+
 std::shared_ptr<const ScanDirectory> ScanFile::refresh(FileReader& file, bool keep) const {
   for (int attempt = 0; attempt < ReadAttempts; ++attempt) {
     if (attempt > 0) file = FileReader(path_);

@@ -28,7 +28,7 @@ void clipIf(std::span<Record> points, Predicate drops) {
 
 ScanCrop::ScanCrop(VoxelTreeRunTime& scan, std::span<APZSpatialFilter* const> spatialFilters,
                    const IAttributeFilter* attributeFilter)
-    : scan_(scan), transform_(scan.getTransform()), verdicts_(scan.getAmountOfVoxelContainers()), stamp_(++lastStamp) {
+    : scan_(scan), transform_(scan.getTransform()), stamp_(++lastStamp) {
   if (!scan.isVisible()) return;
 
   const PZTransform toScan = transform_.getInverse();
@@ -37,11 +37,38 @@ ScanCrop::ScanCrop(VoxelTreeRunTime& scan, std::span<APZSpatialFilter* const> sp
   for (const APZSpatialFilter* filter : spatialFilters) {
     if (SpatialFilterPtr moved = transformed(filter, toScan)) spatialFilters_.push_back(std::move(moved));
   }
-  if (judge(scan.getBoundingBox()).coverage == Coverage::None) return;
-  // A scan that cannot be read shows nothing, as a container that cannot be read does.
-  if (!guarded("reading a scan's directory", [&] { directory_ = scan.getFile().getDirectory(); })) return;
+  mayShowAny_ = judge(scan.getBoundingBox()).coverage != Coverage::None;
+}
+
+ScanCrop::Containers::Containers(const ScanCrop& scan, std::shared_ptr<const ScanDirectory> directory)
+    : cache_(scan.getScan().getCache()),
+      file_(scan.getScan().getFile()),
+      directory_(std::move(directory)),
+      verdicts_(directory_->containers.size()) {
   for (size_t index = 0; index < verdicts_.size(); ++index)
-    verdicts_[index] = judge(directory_->containers[index].tightBox());
+    verdicts_[index] = scan.judge(directory_->containers[index].tightBox());
+  bytes_ = sizeof(*this) + verdicts_.capacity() * sizeof(Verdict) + sizeof(ScanDirectory) +
+           directory_->containers.capacity() * sizeof(ContainerSummary) +
+           directory_->levelEnds.capacity() * sizeof(uint32_t);
+  cache_.noteResize(0, bytes_);
+}
+
+ScanCrop::Containers::~Containers() {
+  cache_.noteResize(bytes_, 0);
+  file_.forgetDirectory(directory_.get());
+}
+
+std::shared_ptr<const ScanCrop::Containers> ScanCrop::getContainers() const {
+  if (!mayShowAny_) return nullptr;
+  const std::scoped_lock lock(made_->mutex);
+  std::shared_ptr<const Containers> containers = made_->containers.lock();
+  if (containers || made_->hasFailed) return containers;
+  // A scan that cannot be read shows nothing, as a container that cannot be read does, and is tried once a crop.
+  made_->hasFailed = !guarded("reading a scan's directory", [&] {
+    containers = std::make_shared<const Containers>(*this, scan_.getFile().getDirectory());
+  });
+  made_->containers = containers;
+  return containers;
 }
 
 ScanCrop::Verdict ScanCrop::judge(const PZBox& box) const {
@@ -52,9 +79,10 @@ ScanCrop::Verdict ScanCrop::judge(const PZBox& box) const {
   return {coverage, rules.getCommonRegion()};
 }
 
-void ScanCrop::mark(int container, PointArray& points, uint32_t first, uint32_t end) const {
-  const PZBox box = getEntry(container).tightBox();
-  const PZVector3d corner = getEntry(container).corner();
+void ScanCrop::mark(const Containers& containers, int container, PointArray& points, uint32_t first,
+                    uint32_t end) const {
+  const PZBox box = containers.getEntry(container).tightBox();
+  const PZVector3d corner = containers.getEntry(container).corner();
   points.visit([&](auto all) {
     const auto records = all.subspan(first, end - first);
     rules_.narrowedTo(box, scan_.getId()).mark(records, corner);
@@ -72,20 +100,21 @@ void ScanCrop::mark(int container, PointArray& points, uint32_t first, uint32_t 
   });
 }
 
-void ScanCrop::mark(VoxelContainer& container, uint32_t count) const {
+void ScanCrop::mark(const Containers& containers, VoxelContainer& container, uint32_t count) const {
   VoxelContainer::Marks& marks = container.getMarks();
   if (marks.stamp != stamp_) marks = {stamp_, 0};
   if (marks.count >= count) return;
-  mark(container.getIndex(), container.getPoints(), marks.count, count);
+  mark(containers, container.getIndex(), container.getPoints(), marks.count, count);
   marks.count = count;
 }
 
 PZBox getVisibleVoxelExtents(const Crop& crop) {
   PZBox extents;
   for (const ScanCrop& scan : crop) {
-    for (int container = 0; container < scan.getScan().getAmountOfVoxelContainers(); ++container) {
-      if (scan.getCoverage(container) == Coverage::None) continue;
-      extents.updateBounds(scan.getEntry(container).tightBox().getTransformed(scan.getTransform()));
+    const std::shared_ptr<const ScanCrop::Containers> containers = scan.getContainers();
+    for (int container = 0; containers && container < scan.getScan().getAmountOfVoxelContainers(); ++container) {
+      if (containers->getCoverage(container) == Coverage::None) continue;
+      extents.updateBounds(containers->getEntry(container).tightBox().getTransformed(scan.getTransform()));
     }
   }
   return extents;
