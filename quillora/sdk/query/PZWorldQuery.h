@@ -185,8 +185,10 @@ class PZWorldQuery : public APZQuery {
  private:
   /// The outcome of one cull, and its loading.
   struct Frame {
-    Frame(LodList culled, std::vector<uint64_t> slots, PointCloudProject& project)
-        : list(std::move(culled)), slots(std::move(slots)), refinement(list, project) {}
+    Frame(LodList culled, std::vector<uint64_t> slots, PointCloudProject& project, const Frame* previous)
+        : list(std::move(culled)),
+          slots(std::move(slots)),
+          refinement(list, project, previous ? &previous->list : nullptr) {}
 
     /// Where a view's records are in the list; nothing for a view that was added since.
     std::optional<size_t> columnOf(const ViewConverter& view) const;

@@ -28,7 +28,10 @@ void clipIf(std::span<Record> points, Predicate drops) {
 
 ScanCrop::ScanCrop(VoxelTreeRunTime& scan, std::span<APZSpatialFilter* const> spatialFilters,
                    const IAttributeFilter* attributeFilter)
-    : scan_(scan), transform_(scan.getTransform()), stamp_(++lastStamp) {
+    : scan_(scan),
+      transform_(scan.getTransform()),
+      bounds_(scan.getBoundingBox().getTransformed(transform_)),
+      stamp_(++lastStamp) {
   if (!scan.isVisible()) return;
 
   const PZTransform toScan = transform_.getInverse();
@@ -106,6 +109,68 @@ void ScanCrop::mark(const Containers& containers, VoxelContainer& container, uin
   if (marks.count >= count) return;
   mark(containers, container.getIndex(), container.getPoints(), marks.count, count);
   marks.count = count;
+}
+
+std::vector<int> Crop::findSeen(std::span<const qoView* const> views) const {
+  std::vector<int> seen;
+  const Index& index = this->index();
+  if (index.nodes.empty()) return seen;
+  const auto isSeen = [&](const PZBox& box) {
+    return std::ranges::any_of(views, [&](const qoView* view) { return view->CalcLOD(box) > 0; });
+  };
+  std::vector<uint32_t> pending{0};
+  while (!pending.empty()) {
+    const Node& node = index.nodes[pending.back()];
+    const uint32_t at = pending.back();
+    pending.pop_back();
+    if (!isSeen(node.box)) continue;
+    if (node.count > 0) {
+      for (uint32_t scan = node.first; scan < node.first + node.count; ++scan) {
+        if (node.count == 1 || isSeen((*this)[index.order[scan]].getBounds())) seen.push_back(index.order[scan]);
+      }
+      continue;
+    }
+    pending.push_back(node.second);
+    pending.push_back(at + 1);
+  }
+  std::ranges::sort(seen);
+  return seen;
+}
+
+const Crop::Index& Crop::index() const {
+  std::call_once(index_->once, [&] {
+    for (int scan = 0; scan < std::ssize(*this); ++scan) {
+      if ((*this)[scan].mayShowAny() && !(*this)[scan].getBounds().isEmpty()) index_->order.push_back(scan);
+    }
+    if (index_->order.empty()) return;
+    index_->nodes.reserve(2 * index_->order.size());
+    build(*index_, *this, 0, static_cast<uint32_t>(index_->order.size()));
+  });
+  return *index_;
+}
+
+void Crop::build(Index& index, const std::vector<ScanCrop>& scans, uint32_t first, uint32_t end) {
+  constexpr uint32_t LeafSize = 4;
+  const auto boxOf = [&](int scan) -> const PZBox& { return scans[scan].getBounds(); };
+  const uint32_t at = static_cast<uint32_t>(index.nodes.size());
+  index.nodes.emplace_back();
+  PZBox box;
+  for (uint32_t scan = first; scan < end; ++scan) box.updateBounds(boxOf(index.order[scan]));
+  index.nodes[at].box = box;
+  if (end - first <= LeafSize) {
+    index.nodes[at].first = first;
+    index.nodes[at].count = end - first;
+    return;
+  }
+  // Halves along the longest side, by the scans' centres.
+  const PZVector3d size = box.getSize();
+  const int axis = size.x >= size.y && size.x >= size.z ? 0 : size.y >= size.z ? 1 : 2;
+  const uint32_t middle = first + (end - first) / 2;
+  std::nth_element(index.order.begin() + first, index.order.begin() + middle, index.order.begin() + end,
+                   [&](int a, int b) { return boxOf(a).getCenter()[axis] < boxOf(b).getCenter()[axis]; });
+  build(index, scans, first, middle);
+  index.nodes[at].second = static_cast<uint32_t>(index.nodes.size());
+  build(index, scans, middle, end);
 }
 
 PZBox getVisibleVoxelExtents(const Crop& crop) {

@@ -3,6 +3,7 @@
 #include <quillora/platform/baseapi/APZSpatialFilter.h>
 #include <quillora/platform/engine/cloud/PointCloudProject.h>
 #include <quillora/platform/engine/request/IAttributeFilter.h>
+#include <quillora/platform/engine/view/qoView.h>
 
 #include <mutex>
 
@@ -22,6 +23,9 @@ class ScanCrop {
 
   VoxelTreeRunTime& getScan() const { return scan_; }
   const PZTransform& getTransform() const { return transform_; }
+
+  /// Around the scan, in the host's frame.
+  const PZBox& getBounds() const { return bounds_; }
 
   /// Whether the scan's visibility, regions, clips and filters leave any of its box, which needs no directory.
   bool mayShowAny() const { return mayShowAny_; }
@@ -73,6 +77,7 @@ class ScanCrop {
 
   VoxelTreeRunTime& scan_;
   PZTransform transform_;
+  PZBox bounds_;
   PointRules rules_;
   std::vector<SpatialFilterPtr> spatialFilters_;
   FilterPtr<IAttributeFilter> attributeFilter_;
@@ -84,7 +89,33 @@ class ScanCrop {
 };
 
 /// One for each scan of the project. Once made it never changes, so any thread may use it.
-using Crop = std::vector<ScanCrop>;
+class Crop : public std::vector<ScanCrop> {
+ public:
+  /// The scans of which some view may see a part, by ascending index. A site holds many scans of which a view sees
+  /// few, so they are found through a tree of their boxes, made when first asked for, not by asking about each.
+  std::vector<int> findSeen(std::span<const qoView* const> views) const;
+
+ private:
+  /// Of the scans below it; a leaf's scans are `order_` from `first` on, an inner node's children follow it and lie
+  /// at `second`.
+  struct Node {
+    PZBox box;
+    uint32_t first = 0;
+    uint32_t count = 0;
+    uint32_t second = 0;
+  };
+
+  struct Index {
+    std::once_flag once;
+    std::vector<Node> nodes;
+    std::vector<int> order;
+  };
+
+  const Index& index() const;
+  static void build(Index& index, const std::vector<ScanCrop>& scans, uint32_t first, uint32_t end);
+
+  std::shared_ptr<Index> index_ = std::make_shared<Index>();
+};
 
 /// Around the containers that show points, in the host's frame.
 PZBox getVisibleVoxelExtents(const Crop& crop);

@@ -5,7 +5,7 @@ namespace Kestrava::Quillora::SDK::Engine {
 LodList::LodList(std::shared_ptr<const Crop> crop, std::span<const qoView* const> views, const Options& options)
     : crop_(std::move(crop)), statistics_(views.size()) {
   try {
-    for (int scanIndex = 0; scanIndex < std::ssize(*crop_); ++scanIndex) cull(scanIndex, views, options.occluders);
+    for (const int scanIndex : crop_->findSeen(views)) cull(scanIndex, views, options.occluders);
   } catch (...) {
     releaseAll();
     throw;
@@ -27,12 +27,9 @@ LodList::LodList(std::shared_ptr<const Crop> crop, std::span<const qoView* const
 
 void LodList::cull(int scanIndex, std::span<const qoView* const> views, IOccluderTarget* occluders) {
   const ScanCrop& scan = (*crop_)[scanIndex];
-  if (!scan.mayShowAny()) return;
   const PZTransform& transform = scan.getTransform();
-  // A site holds many scans of which a view sees few: one that lies out of every view is passed over as a whole, and
-  // its directory is not read.
-  const PZBox bounds = scan.getScan().getBoundingBox().getTransformed(transform);
-  if (std::ranges::none_of(views, [&](const qoView* view) { return view->CalcLOD(bounds) > 0; })) return;
+  // The crop has found those scans of which the views may see a part; a scan that lies out of every view is passed
+  // over as a whole, and its directory is not read.
   std::shared_ptr<const ScanCrop::Containers> containers = scan.getContainers();
   if (!containers) return;
 
