@@ -237,6 +237,22 @@ TEST_F(HallView, AllQueriesShareOneCacheBudget) {
   EXPECT_GE(total, oneView) << "what the last one loaded stays";
 }
 
+// Clones share one cache: what they count together is that cache, once, whichever of them goes first.
+TEST_F(HallView, ClonesCountTheirSharedCacheOnce) {
+  show(*query, everything);
+  const uint64_t cached = query->GetEngineValueA();
+  ASSERT_GT(cached, 0u);
+  std::vector<Query> clones;
+  for (int i = 0; i < 2; ++i) {
+    clones.emplace_back(query->Clone());
+    clones.back()->DecRefCount();
+  }
+  EXPECT_EQ(query->GetEngineValueA() + clones[0]->GetEngineValueA() + clones[1]->GetEngineValueA(), cached);
+  query = Query();
+  EXPECT_EQ(clones[0]->GetEngineValueA() + clones[1]->GetEngineValueA(), cached) << "once the first has gone";
+  EXPECT_EQ(clones[0]->GetEngineValueB(), clones[1]->GetEngineValueB()) << "each gives the limit of the cache";
+}
+
 TEST_F(HallView, AContainerThatCannotBeReadCountsAsDone) {
   std::string bytes = readFile(path);
   bytes[ScanHeaderSize + 5] ^= 1;
