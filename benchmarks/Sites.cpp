@@ -154,9 +154,9 @@ const Goal cullScaleGoal("cull-scale", AtMost, 3, [] {
   return timeRatio([&] { large.turn(); }, [&] { small.turn(); }, 9);
 });
 
-// The same over a view that sees so little that the scans that it cannot see would dominate an update that asked about
-// each of them: asking cost about 200 ns a scan, 7 times as much here; the crop's tree of the scans' boxes gives
-// about 1.
+// The same over a view that sees so little that what an update costs beyond the scans that it sees shows: when each
+// update asked about every scan and told every scan which levels it needed, this view took 4.0 ms an update over
+// 10,000 scans and over 1,000 alike; through the crop's tree of the scans' boxes it takes about 0.5 ms, and about 1.
 const Goal cullFewScaleGoal("cull-few-scale", AtMost, 3, [] {
   Corner large(SiteScans, viewIntoCorner), small(SiteScans / 10, viewIntoCorner);
   return timeRatio([&] { large.turn(); }, [&] { small.turn(); }, 9);
