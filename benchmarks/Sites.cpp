@@ -120,10 +120,18 @@ const Goal flightMemoryGoal("flight-memory", AtMost, 64, [] {
   return peakResidentMiB() - early;
 });
 
+/// Close to the ground at the site's first corner, looking along it: it sees a few containers of the few scans that
+/// reach that corner.
+std::unique_ptr<PZCameraView> viewIntoCorner(double step) {
+  const PZVector3d eye(-1000 + step, -3, 1.5);
+  return cameraAt(eye, eye + PZVector3d(0.3, 1, -0.3));
+}
+
 /// A query that turns between two views of the site's first corner, so that every update culls.
 class Corner {
  public:
-  explicit Corner(int scanCount) : data_(new IPZData(siteOf(scanCount).c_str())), query_(data_->createQuery()) {
+  explicit Corner(int scanCount, std::unique_ptr<PZCameraView> (*viewAt)(double) = viewOverSite)
+      : data_(new IPZData(siteOf(scanCount).c_str())), query_(data_->createQuery()), views_{viewAt(0), viewAt(0.01)} {
     query_->AddView(views_[0].get());
     for (int round = 0; round < 2; ++round) turn();
   }
@@ -136,13 +144,21 @@ class Corner {
  private:
   PZAutoPtr<IPZData> data_;
   PZAutoPtr<APZQuery> query_;
-  std::unique_ptr<PZCameraView> views_[2] = {viewOverSite(0), viewOverSite(0.01)};
+  std::unique_ptr<PZCameraView> views_[2];
   int turn_ = 0;
 };
 
 // The same view over ten times the scans: linear growth gives 10, and culling whole scans by their boxes about 1.
 const Goal cullScaleGoal("cull-scale", AtMost, 3, [] {
   Corner large(SiteScans), small(SiteScans / 10);
+  return timeRatio([&] { large.turn(); }, [&] { small.turn(); }, 9);
+});
+
+// The same over a view that sees so little that what an update costs beyond the scans that it sees shows: when each
+// update asked about every scan and told every scan which levels it needed, this view took 4.0 ms an update over
+// 10,000 scans and over 1,000 alike; through the crop's tree of the scans' boxes it takes about 0.5 ms, and about 1.
+const Goal cullFewScaleGoal("cull-few-scale", AtMost, 3, [] {
+  Corner large(SiteScans, viewIntoCorner), small(SiteScans / 10, viewIntoCorner);
   return timeRatio([&] { large.turn(); }, [&] { small.turn(); }, 9);
 });
 

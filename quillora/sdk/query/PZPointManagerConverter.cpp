@@ -39,7 +39,7 @@ void PZPointManagerConverter::beginLeaf(const ShownPoints::Part& part) {
   }
   const VoxelContainer& container = *part.id->container;
   visitor_.BeginLeafNode({container.getBound().getMin(), container.getBound().getMax(), container.getIndex(),
-                          part.scan->getRegionIndex(container.getIndex())});
+                          part.containers->getRegionIndex(container.getIndex())});
 }
 
 void PZPointManagerConverter::finish() {

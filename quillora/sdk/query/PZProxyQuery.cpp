@@ -28,7 +28,25 @@ PZProxyQuery::~PZProxyQuery() {
   SetObserver(nullptr);
   SetEventLogger(nullptr);
   for (IPZView* view : views_) shared_->query->RemoveView(view);
+  stopCounting(*shared_);
   --shared_->proxyCount;
+}
+
+void PZProxyQuery::stopCounting(Shared& shared) const {
+  const std::scoped_lock lock(shared.countingMutex);
+  if (shared.counting == this) shared.counting = nullptr;
+}
+
+unsigned long long PZProxyQuery::GetEngineValueA() const {
+  const std::shared_ptr<PZWorldQuery> world = this->world();
+  bool counts = false;
+  {
+    const std::scoped_lock lock(mutex_);
+    const std::scoped_lock counting(shared_->countingMutex);
+    if (!shared_->counting) shared_->counting = this;
+    counts = shared_->counting == this;
+  }
+  return counts ? world->GetEngineValueA() : 0;
 }
 
 std::shared_ptr<PZWorldQuery> PZProxyQuery::world() const {
@@ -128,6 +146,7 @@ void PZProxyQuery::detach() {
     from.RemoveView(view);
     own->query->AddView(view);
   }
+  stopCounting(*shared_);
   --shared_->proxyCount;
   old = std::exchange(shared_, own);
 }

@@ -92,7 +92,9 @@ class PZProxyQuery final : public APZQuery {
   void SetGeoReference(const double* xyz) override { world()->SetGeoReference(xyz); }
   IPZData* GetData() const override { return world()->GetData(); }
   PZEngineState* GetEngineState() const override { return world()->GetEngineState(); }
-  unsigned long long GetEngineValueA() const override { return world()->GetEngineValueA(); }
+  /// Clones share one cache, which one of them counts and the others give as 0, so that their sum counts each byte
+  /// once.
+  unsigned long long GetEngineValueA() const override;
   unsigned long long GetEngineValueB() const override { return world()->GetEngineValueB(); }
   void SetLRUCacheSize(long long bytes) override { world()->SetLRUCacheSize(bytes); }
   unsigned long long FreeLRUCache() override { return world()->FreeLRUCache(); }
@@ -190,6 +192,10 @@ class PZProxyQuery final : public APZQuery {
     PZLoggerGroup loggers;
     const PZAutoPtr<PZWorldQuery> query;
     std::atomic<int> proxyCount = 1;
+
+    /// The proxy whose `GetEngineValueA` gives the cache; the next to ask once it has gone.
+    std::mutex countingMutex;
+    const PZProxyQuery* counting = nullptr;
   };
 
   explicit PZProxyQuery(std::shared_ptr<Shared> shared);
@@ -201,6 +207,7 @@ class PZProxyQuery final : public APZQuery {
   template <class Change>
   void changeAlone(Change change);
   void detach();
+  void stopCounting(Shared& shared) const;
 
   /// From the world query's order of views to this proxy's.
   void translate(const PZBuffer<bool>& worldFlags, PZBuffer<bool>& ownFlags) const;

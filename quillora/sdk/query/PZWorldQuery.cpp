@@ -24,7 +24,7 @@ void freeAll(PZBuffer<Filter*>& filters) {
 
 }  // namespace
 
-uint64_t PZWorldQuery::cacheSizeFor(uint64_t physicalMemory) { return PointCache::limitFor(physicalMemory); }
+uint64_t PZWorldQuery::cacheSizeFor(uint64_t usableMemory) { return PointCache::limitFor(usableMemory); }
 
 PZWorldQuery::PZWorldQuery(IPZData* data, unsigned int queryId, IPZFilePathResolver* resolver, bool mergeLevels)
     : data_(data), queryId_(queryId), mergeLevels_(mergeLevels) {
@@ -50,7 +50,7 @@ PZWorldQuery::PZWorldQuery(IPZData* data, unsigned int queryId, IPZFilePathResol
     // By id, since another resolver may have found other scans.
     if (VoxelTreeRunTime* own = cloud().getScanById(scan->id)) own->setVisible(scan->visible);
   }
-  cloud().getCache().setLimit(cacheSizeFor(Memory::physicalSize()));
+  cloud().getCache().setLimit(cacheSizeFor(Memory::usableSize()));
 }
 
 PZWorldQuery::~PZWorldQuery() {

@@ -26,8 +26,9 @@ class PZWorldQuery : public APZQuery {
   PZWorldQuery(IPZData* data, unsigned int queryId, IPZFilePathResolver* resolver, bool mergeLevels);
   ~PZWorldQuery() override;
 
-  /// The bytes that a new query may cache: a third of the memory up to 4 GiB, and 512 MiB on small machines.
-  static uint64_t cacheSizeFor(uint64_t physicalMemory);
+  /// The bytes that a new query may cache: a third of the memory that the process may use up to 4 GiB, and 512 MiB
+  /// where it may use little.
+  static uint64_t cacheSizeFor(uint64_t usableMemory);
 
   APZQuery* Clone() override { return nullptr; }
 
@@ -185,8 +186,10 @@ class PZWorldQuery : public APZQuery {
  private:
   /// The outcome of one cull, and its loading.
   struct Frame {
-    Frame(LodList culled, std::vector<uint64_t> slots, PointCloudProject& project)
-        : list(std::move(culled)), slots(std::move(slots)), refinement(list, project) {}
+    Frame(LodList culled, std::vector<uint64_t> slots, PointCloudProject& project, const Frame* previous)
+        : list(std::move(culled)),
+          slots(std::move(slots)),
+          refinement(list, project, previous ? &previous->list : nullptr) {}
 
     /// Where a view's records are in the list; nothing for a view that was added since.
     std::optional<size_t> columnOf(const ViewConverter& view) const;

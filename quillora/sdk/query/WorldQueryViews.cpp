@@ -125,7 +125,7 @@ void PZWorldQuery::cull(int pointCount, PZBuffer<bool>* changedViews) {
   }
 
   const std::shared_ptr<Frame> previous =
-      std::exchange(frame_, std::make_shared<Frame>(std::move(list), std::move(slots), cloud()));
+      std::exchange(frame_, std::make_shared<Frame>(std::move(list), std::move(slots), cloud(), frame_.get()));
   if (previous) previous->isSuperseded = true;
   for (ViewConverter& view : views_) view.isPending = false;
   cullNeeded_ = false;

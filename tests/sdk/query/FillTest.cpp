@@ -198,13 +198,13 @@ TEST_F(HallView, PointsReadAheadAreCheckedBeforeTheyAreShown) {
     ASSERT_TRUE(soundPositions.contains(key(point))) << PrintToString(point);
 }
 
-TEST_F(HallView, TheCacheIsSizedFromThePhysicalMemory) {
+TEST_F(HallView, TheCacheIsSizedFromTheMemoryThatTheProcessMayUse) {
   constexpr uint64_t GiB = uint64_t{1} << 30;
   EXPECT_EQ(PZWorldQuery::cacheSizeFor(GiB), GiB / 2);
   EXPECT_EQ(PZWorldQuery::cacheSizeFor(4 * GiB), GiB / 2);
   EXPECT_EQ(PZWorldQuery::cacheSizeFor(6 * GiB), 2 * GiB);
   EXPECT_EQ(PZWorldQuery::cacheSizeFor(16 * GiB), 4 * GiB);
-  EXPECT_EQ(query->GetEngineValueB(), PZWorldQuery::cacheSizeFor(Memory::physicalSize()));
+  EXPECT_EQ(query->GetEngineValueB(), PZWorldQuery::cacheSizeFor(Memory::usableSize()));
 }
 
 // Every query keeps to its own limit and all of them to one that they share, so what one no longer shows makes room
@@ -235,6 +235,22 @@ TEST_F(HallView, AllQueriesShareOneCacheBudget) {
   for (const Query& other : others) total += other->GetEngineValueA();
   EXPECT_LE(total, oneView * 3 / 2);
   EXPECT_GE(total, oneView) << "what the last one loaded stays";
+}
+
+// Clones share one cache: what they count together is that cache, once, whichever of them goes first.
+TEST_F(HallView, ClonesCountTheirSharedCacheOnce) {
+  show(*query, everything);
+  const uint64_t cached = query->GetEngineValueA();
+  ASSERT_GT(cached, 0u);
+  std::vector<Query> clones;
+  for (int i = 0; i < 2; ++i) {
+    clones.emplace_back(query->Clone());
+    clones.back()->DecRefCount();
+  }
+  EXPECT_EQ(query->GetEngineValueA() + clones[0]->GetEngineValueA() + clones[1]->GetEngineValueA(), cached);
+  query = Query();
+  EXPECT_EQ(clones[0]->GetEngineValueA() + clones[1]->GetEngineValueA(), cached) << "once the first has gone";
+  EXPECT_EQ(clones[0]->GetEngineValueB(), clones[1]->GetEngineValueB()) << "each gives the limit of the cache";
 }
 
 TEST_F(HallView, AContainerThatCannotBeReadCountsAsDone) {

@@ -5,14 +5,14 @@
 
 namespace Kestrava::Quillora::SDK::Engine {
 
-uint64_t PointCache::limitFor(uint64_t physicalMemory) {
+uint64_t PointCache::limitFor(uint64_t usableMemory) {
   constexpr uint64_t FourGiB = uint64_t{4} << 30;
-  return physicalMemory <= FourGiB ? DefaultLimit : std::min(physicalMemory / 3, FourGiB);
+  return usableMemory <= FourGiB ? DefaultLimit : std::min(usableMemory / 3, FourGiB);
 }
 
 uint64_t PointCache::getSharedLimit() {
-  // Refinement asks before each container that it loads, and the memory of the machine takes a call to the system.
-  static const uint64_t forThisMachine = limitFor(Memory::physicalSize());
+  // Refinement asks before each container that it loads, and what the process may use takes reading files.
+  static const uint64_t forThisMachine = limitFor(Memory::usableSize());
   const uint64_t limit = sharedLimit_;
   return limit == UnsetLimit ? forThisMachine : limit;
 }

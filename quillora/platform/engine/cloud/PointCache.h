@@ -13,14 +13,15 @@ class PointCache {
  public:
   static constexpr uint64_t DefaultLimit = uint64_t{512} << 20;
 
-  /// A third of the memory, from the default up to 4 GiB.
-  static uint64_t limitFor(uint64_t physicalMemory);
+  /// A third of the memory that the process may use, from the default up to 4 GiB.
+  static uint64_t limitFor(uint64_t usableMemory);
 
   uint64_t getBytes() const { return bytes_; }
   uint64_t getLimit() const { return limit_; }
   void setLimit(uint64_t bytes) { limit_ = bytes; }
 
-  /// Of all caches of the process; the limit is that for the machine's memory until it is set.
+  /// Of all caches of the process; the limit is that for the memory that the process may use
+  /// (the machine's, or less where its control group sets a limit) until it is set.
   static uint64_t getSharedBytes() { return sharedBytes_; }
   static uint64_t getSharedLimit();
   static void setSharedLimit(uint64_t bytes) { sharedLimit_ = bytes; }

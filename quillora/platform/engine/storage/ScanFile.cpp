@@ -181,6 +181,11 @@ void ScanFile::refresh() const {
   refresh(file);
 }
 
+void ScanFile::forgetDirectory(const ScanDirectory* directory) const {
+  const std::scoped_lock lock(mutex_);
+  if (directory_.get() == directory) directory_.reset();
+}
+
 // Another process may be writing containers back, each with a state of its own, so a state that does not add up with
 // what lies beside it is read again for as long as it changes. Under one state the directory does not change: a writer
 // only copies the pending entry, which the state overrides, into it. So the same state in a file of the same size that

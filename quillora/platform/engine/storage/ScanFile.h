@@ -67,6 +67,10 @@ class ScanFile {
   /// Takes notice of what others have written back. Throws `ScanFileError`.
   void refresh() const;
 
+  /// Lets go of the directory, if it is still `directory`, for whoever asks next to read it again. A view calls it
+  /// once it no longer needs a scan, so that a site keeps the directories of the scans that are seen, not of all seen.
+  void forgetDirectory(const ScanDirectory* directory) const;
+
  private:
   friend class ScanReader;
 

@@ -5,7 +5,7 @@ namespace Kestrava::Quillora::SDK::Engine {
 LodList::LodList(std::shared_ptr<const Crop> crop, std::span<const qoView* const> views, const Options& options)
     : crop_(std::move(crop)), statistics_(views.size()) {
   try {
-    for (int scanIndex = 0; scanIndex < std::ssize(*crop_); ++scanIndex) cull(scanIndex, views, options.occluders);
+    for (const int scanIndex : crop_->findSeen(views)) cull(scanIndex, views, options.occluders);
   } catch (...) {
     releaseAll();
     throw;
@@ -27,11 +27,11 @@ LodList::LodList(std::shared_ptr<const Crop> crop, std::span<const qoView* const
 
 void LodList::cull(int scanIndex, std::span<const qoView* const> views, IOccluderTarget* occluders) {
   const ScanCrop& scan = (*crop_)[scanIndex];
-  if (!scan.showsAny()) return;
   const PZTransform& transform = scan.getTransform();
-  // A site holds many scans of which a view sees few: one that lies out of every view is passed over as a whole.
-  const PZBox bounds = scan.getScan().getBoundingBox().getTransformed(transform);
-  if (std::ranges::none_of(views, [&](const qoView* view) { return view->CalcLOD(bounds) > 0; })) return;
+  // The crop has found those scans of which the views may see a part; a scan that lies out of every view is passed
+  // over as a whole, and its directory is not read.
+  std::shared_ptr<const ScanCrop::Containers> containers = scan.getContainers();
+  if (!containers) return;
 
   const double stretch = transform.getRotation().largestStretch();
   const auto isOccluded = [&](const qoView& view, const PZBox& box) {
@@ -41,8 +41,8 @@ void LodList::cull(int scanIndex, std::span<const qoView* const> views, IOcclude
 
   std::vector<ViewRecord> records(views.size());
   for (int index = 0; index < scan.getScan().getAmountOfVoxelContainers(); ++index) {
-    if (scan.getCoverage(index) == Coverage::None) continue;
-    const ContainerSummary& entry = scan.getEntry(index);
+    if (containers->getCoverage(index) == Coverage::None) continue;
+    const ContainerSummary& entry = containers->getEntry(index);
     const PZBox box = entry.tightBox().getTransformed(transform);
     const PZVector3d center = transform * entry.cube().getCenter();
     const double radius = entry.cellEdge(0) * stretch * std::numbers::sqrt3 / 2;
@@ -61,11 +61,13 @@ void LodList::cull(int scanIndex, std::span<const qoView* const> views, IOcclude
     entries_.push_back({scanIndex, &scan.getScan().holdVoxelContainer(index, entry), &entry, {}});
     records_.insert(records_.end(), records.begin(), records.end());
   }
+  held_.push_back(std::move(containers));
 }
 
 LodList::LodList(LodList&& other) noexcept
     : crop_(std::move(other.crop_)),
       entries_(std::exchange(other.entries_, {})),
+      held_(std::move(other.held_)),
       records_(std::move(other.records_)),
       statistics_(std::move(other.statistics_)) {}
 

@@ -77,6 +77,9 @@ class LodList {
   /// A view may see millions of containers, and growing a vector of them would need twice their room at once.
   std::deque<ScanContainerID> entries_;
 
+  /// What the crop made of the scans that the views may see, to which the entries point.
+  std::vector<std::shared_ptr<const ScanCrop::Containers>> held_;
+
   /// The records of all entries, one after the other.
   std::vector<ViewRecord> records_;
 

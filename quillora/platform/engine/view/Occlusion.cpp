@@ -21,12 +21,13 @@ void Occlusion::addOccluders(const ScanCrop& scan) {
   std::optional<ScanReader> reader;
   PointArray points(scan.getScan().isLidarData());
   std::vector<PZVector3d> positions;
-  for (int container = 0; container < scan.getScan().getAmountOfVoxelContainers(); ++container) {
-    if (scan.getCoverage(container) == Coverage::None) continue;
+  const std::shared_ptr<const ScanCrop::Containers> containers = scan.getContainers();
+  for (int container = 0; containers && container < scan.getScan().getAmountOfVoxelContainers(); ++container) {
+    if (containers->getCoverage(container) == Coverage::None) continue;
     if (!reader) reader.emplace(scan.getScan().getFile());
     const ContainerEntry& entry = reader->getEntry(container);
     reader->readLevels(entry, VoxelContainer::NoLevel, OccluderLevel, points);
-    scan.mark(container, points, 0, points.size());
+    scan.mark(*containers, container, points, 0, points.size());
 
     positions.clear();
     points.visit([&, decode = PositionDecoder(scan.getTransform(), entry.corner())](auto records) {

@@ -89,15 +89,25 @@ class Refinement::Loader {
   bool canEvict_ = true;
 };
 
-Refinement::Refinement(const LodList& list, PointCloudProject& project) : list_(list), project_(project) {
-  auto next = list.getEntries().begin();
-  for (VoxelTreeRunTime* scan : project.getAllScans()) {
-    // A view that saw a container has made it.
-    scan->visitContainers([&](VoxelContainer& container) {
-      const bool isSeen = next != list.getEntries().end() && next->container == &container;
-      container.setRequestedLevel(isSeen ? next++->getFinestLevel() : VoxelContainer::NoLevel);
-      if (isSeen) container.touch();
-    });
+Refinement::Refinement(const LodList& list, PointCloudProject& project, const LodList* previous)
+    : list_(list), project_(project) {
+  if (previous) {
+    // A site holds many scans that neither list sees, and an update visits no more of them than a view does.
+    for (const ScanContainerID& id : previous->getEntries()) id.container->setRequestedLevel(VoxelContainer::NoLevel);
+    for (const ScanContainerID& id : list.getEntries()) {
+      id.container->setRequestedLevel(id.getFinestLevel());
+      id.container->touch();
+    }
+  } else {
+    auto next = list.getEntries().begin();
+    for (VoxelTreeRunTime* scan : project.getAllScans()) {
+      // A view that saw a container has made it.
+      scan->visitContainers([&](VoxelContainer& container) {
+        const bool isSeen = next != list.getEntries().end() && next->container == &container;
+        container.setRequestedLevel(isSeen ? next++->getFinestLevel() : VoxelContainer::NoLevel);
+        if (isSeen) container.touch();
+      });
+    }
   }
 
   // The last round visits every container, since an eviction that is under way may yet drop what is loaded now. A

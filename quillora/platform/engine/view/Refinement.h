@@ -12,8 +12,10 @@ namespace Kestrava::Quillora::SDK::Engine {
 /// Several threads may run it at once.
 class Refinement {
  public:
-  /// Tells the cache that the list's levels, and no others, are needed from now on. The list must outlive this.
-  Refinement(const LodList& list, PointCloudProject& project);
+  /// Tells the cache that the list's levels, and no others, are needed from now on. The list must outlive this. Given
+  /// the list that the last refinement of the same views had, only the containers of the two are told, since no
+  /// other can have a level that these views need; without it, every container that has been made is.
+  Refinement(const LodList& list, PointCloudProject& project, const LodList* previous = nullptr);
 
   /// Loads for about `interval`, or until `shouldStop`, which is asked between containers. A container that cannot be
   /// read counts as done, and so are the others of a scan file that cannot be opened. Each is logged once while the

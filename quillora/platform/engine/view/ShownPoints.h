@@ -12,6 +12,7 @@ class ShownPoints {
   struct Part {
     const ScanContainerID* id;
     const ScanCrop* scan;
+    const ScanCrop::Containers* containers;
     int level;
 
     /// Of what was loaded when the parts were listed.
@@ -26,7 +27,7 @@ class ShownPoints {
       VoxelContainer& container = *id->container;
       const std::scoped_lock lock(container.getMutex());
       limit = std::min({limit, container.getPoints().size(), container.getPointCount(level)});
-      scan->mark(container, limit);
+      scan->mark(*containers, container, limit);
       return std::as_const(container).getPoints().visit([&](auto records) { return work(records.first(limit)); });
     }
   };
@@ -42,6 +43,7 @@ class ShownPoints {
 
  private:
   std::vector<Part> parts_;
+  std::vector<std::shared_ptr<const ScanCrop::Containers>> held_;
   uint64_t pointCount_ = 0;
 };
 
