@@ -154,13 +154,19 @@ ScanFile::ScanFile(std::wstring path) : path_(std::move(path)) {
   if (version == PZCode::OkOlderScanFormat) {
     description_.flags &= ~(ScanFlag::Segments | ScanFlag::TimeStamps);
   }
-  refresh(file, false);
+  refresh(file, Keeping::None);
 }
 
 std::shared_ptr<const ScanDirectory> ScanFile::getDirectory() const {
   if (auto known = knownDirectory()) return known;
   FileReader file(path_);
   return refresh(file);
+}
+
+std::shared_ptr<const ScanDirectory> ScanFile::readDirectory() const {
+  if (auto known = knownDirectory()) return known;
+  FileReader file(path_);
+  return refresh(file, Keeping::AsBefore);
 }
 
 std::shared_ptr<const ScanDirectory> ScanFile::knownDirectory() const {
@@ -180,10 +186,11 @@ double ScanFile::getFinestCellEdge() const {
 
 void ScanFile::refresh() const {
   FileReader file(path_);
-  refresh(file);
+  refresh(file, Keeping::AsBefore);
 }
 
-std::shared_ptr<const ScanDirectory> ScanFile::refresh(FileReader& file, bool keep) const {
+std::shared_ptr<const ScanDirectory> ScanFile::refresh(FileReader& file, Keeping keeping,
+                                                       const std::shared_ptr<const ScanDirectory>& held) const {
   for (int attempt = 0; attempt < ReadAttempts; ++attempt) {
     if (attempt > 0) file = FileReader(path_);
     file.announce();
@@ -194,7 +201,9 @@ std::shared_ptr<const ScanDirectory> ScanFile::refresh(FileReader& file, bool ke
     if (state.descriptionChecksum != descriptionChecksum_) throw ScanFileError(path_, "another scan has replaced it");
     // Another reader may have seen this state first, in a file that had grown since this one opened it. Opened again,
     // a file that is still shorter has been cut short, as reading it will tell.
-    if (auto known = knownDirectory(); known && known->state == state) {
+    std::shared_ptr<const ScanDirectory> known = knownDirectory();
+    if (!known) known = held;
+    if (known && known->state == state) {
       if (known->fileSize <= file.size() || attempt > 0) return known;
       continue;
     }
@@ -207,17 +216,25 @@ std::shared_ptr<const ScanDirectory> ScanFile::refresh(FileReader& file, bool ke
     for (const ContainerEntry& entry : entries) {
       finest = std::min(finest, std::max(entry.cellEdge(entry.lastLevel()), Millimetre));
     }
-    auto directory = keep ? std::make_shared<const ScanDirectory>(state, entries, file.size()) : nullptr;
+    auto directory =
+        keeping != Keeping::None ? std::make_shared<const ScanDirectory>(state, entries, file.size()) : nullptr;
     const std::scoped_lock lock(mutex_);
     state_ = state;
     finestCellEdge_ = finest;
-    return directory_ = std::move(directory);
+    if (keeping == Keeping::Always || keeping == Keeping::None || directory_) directory_ = directory;
+    return directory;
   }
   throw ScanFileError(path_, "its directory is damaged");
 }
 
 ScanReader::ScanReader(const ScanFile& scanFile)
     : scanFile_(scanFile), file_(scanFile.getPath()), directory_(scanFile.refresh(file_)) {}
+
+ScanReader::ScanReader(const ScanFile& scanFile, const std::shared_ptr<const ScanDirectory>& held)
+    : scanFile_(scanFile),
+      file_(scanFile.getPath()),
+      directory_(scanFile.refresh(file_, ScanFile::Keeping::AsBefore, held)),
+      keeping_(ScanFile::Keeping::AsBefore) {}
 
 ContainerEntry ScanReader::getEntry(size_t container) const {
   for (int attempt = 0; attempt < 2; ++attempt) {
@@ -226,7 +243,7 @@ ContainerEntry ScanReader::getEntry(size_t container) const {
     if (entry.computeChecksum() == directory_->containers[container].entryChecksum) return entry;
 
     // Between two write-backs the directory on disk holds an entry that only the newer state describes.
-    directory_ = scanFile_.refresh(file_);
+    directory_ = scanFile_.refresh(file_, keeping_, directory_);
     window_.clear();
   }
   throw ScanFileError(scanFile_.getPath(), "its directory is damaged");

@@ -1,0 +1,63 @@
+#include "tests/support/Processes.h"
+#include "tests/support/Projects.h"
+#include "tests/support/Views.h"
+
+namespace Kestrava::Tests {
+namespace {
+
+/// A site of scans whose containers hold one point each, as the stations of a large site do: what a walk, a
+/// traversal or a request keeps of each container shows at once. Each is measured with the project open, after
+/// its owner has gone, and at its peak while it reads.
+class WhatAReadHolds : public ProjectTest {
+ protected:
+  static constexpr int Side = 64, ScanCount = 50;
+  static constexpr size_t Containers = size_t{ScanCount} * Side * Side;
+
+  void SetUp() override {
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+    GTEST_SKIP() << "a sanitizer holds freed memory for a while";
+#endif
+    Cloud grid;
+    for (int x = 0; x < Side; ++x) {
+      for (int y = 0; y < Side; ++y) grid.add({x * 5.0, y * 5.0, 0});
+    }
+    grid.write(folder.write(L"grid.pzs", ""));
+    std::string scans;
+    for (int i = 0; i < ScanCount; ++i) scans += scanXml(std::to_string(i), "grid.pzs");
+    data = open(scans);
+    ASSERT_EQ(data->getScanCount(), ScanCount);
+  }
+
+  /// Bytes a container that `read` keeps once it returns, and that it took at its peak.
+  struct Cost {
+    size_t held, peak;
+  };
+  static Cost costOf(const std::function<void()>& read) {
+    // What the heap has kept of earlier tests would hide the peak.
+    residentBytes();
+    const size_t before = heapBytes();
+    const size_t peak = peakGrowthOf(read);
+    const size_t after = heapBytes();
+    return {(std::max(after, before) - before) / Containers, peak / Containers};
+  }
+
+  Data data;
+};
+
+// A request kept 120 bytes for each container that it might read, and each scan's file kept its directory
+// afterwards, another 120. One that thins counts first, and keeps what it counted until it returns.
+TEST_F(WhatAReadHolds, ARequestGivesBackWhatItReadWhenItReturns) {
+  for (const unsigned long long most : {size_t{0}, Containers / 2}) {
+    const Cost cost = costOf([&] {
+      Points points;
+      ASSERT_TRUE(data->getPointDataByPrecision(nullptr, 0, points.buffer, 0, nullptr, nullptr, 0, most, true));
+      EXPECT_EQ(points->GetPointCount(), most == 0 ? Containers : most);
+    });
+    EXPECT_LE(cost.held, 4u) << "bytes a container after a request of at most " << most;
+    // The result holds 24 bytes a point, and the directories are held while the request runs.
+    EXPECT_LE(cost.peak, most == 0 ? 200u : 300u) << "bytes a container in a request of at most " << most;
+  }
+}
+
+}  // namespace
+}  // namespace Kestrava::Tests
