@@ -44,6 +44,16 @@ class WhatAReadHolds : public ProjectTest {
   Data data;
 };
 
+// A traversal made every scan's sieve as it began, and each scan's file kept its directory once it had been read:
+// about 150 bytes a container at its peak, and 120 after it ended.
+TEST_F(WhatAReadHolds, ATraversalHoldsTheScansOfOnePortion) {
+  for (const unsigned portion : {1u << 12, 1u << 20}) {
+    const Cost cost = costOf([&] { EXPECT_EQ(traverse(*data, portion).size(), Containers); });
+    EXPECT_LE(cost.held, 4u) << "bytes a container after a traversal in portions of " << portion;
+    EXPECT_LE(cost.peak, portion < Containers ? 32u : 200u) << "bytes a container in portions of " << portion;
+  }
+}
+
 // A request kept 120 bytes for each container that it might read, and each scan's file kept its directory
 // afterwards, another 120. One that thins counts first, and keeps what it counted until it returns.
 TEST_F(WhatAReadHolds, ARequestGivesBackWhatItReadWhenItReturns) {
