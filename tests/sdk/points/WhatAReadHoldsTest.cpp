@@ -44,6 +44,21 @@ class WhatAReadHolds : public ProjectTest {
   Data data;
 };
 
+// A walk held each container that it had passed, with the scan's directory, until the query went: about 380 bytes
+// a container at its peak and after the collection was deleted.
+TEST_F(WhatAReadHolds, AWalkGivesBackEachScanAsItMovesOn) {
+  const Query query = data->createQuery();
+  const Cost cost = costOf([&] {
+    const std::unique_ptr<IPZPointCollection> points(query->CreatePointCollection(nullptr, 1));
+    size_t walked = 0;
+    for (bool more = points->Reset(); more; more = points->MoveNext()) ++walked;
+    EXPECT_EQ(walked, Containers);
+  });
+  EXPECT_LE(cost.held, 4u) << "bytes a container after the walk";
+  EXPECT_LE(cost.peak, 32u) << "bytes a container while walking";
+  EXPECT_EQ(query->GetEngineValueA(), 0u) << "the cache counts nothing that the walk has left";
+}
+
 // A traversal made every scan's sieve as it began, and each scan's file kept its directory once it had been read:
 // about 150 bytes a container at its peak, and 120 after it ended.
 TEST_F(WhatAReadHolds, ATraversalHoldsTheScansOfOnePortion) {
