@@ -53,7 +53,12 @@ bool ProjectPointCollection::moveToNextContainer() {
     }
     if (!visit_ && isInScope(place_)) {
       held_ = &hold(place_);
-      visit_ = beginVisit(place_, *held_, true);
+      try {
+        visit_ = beginVisit(place_, *held_, true);
+      } catch (...) {
+        moveOn();
+        throw;
+      }
       if (visit_->moveToFirstFrom(0)) return true;
     }
     moveOn();
