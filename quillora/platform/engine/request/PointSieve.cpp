@@ -84,7 +84,6 @@ void PointSieve::sieve(const ScanReader& reader, const ContainerEntry& entry, co
 }
 
 std::optional<PointSieve> makeSieve(const PointCriteria& criteria, const VoxelTreeRunTime& scan, uint32_t attributes) {
-  if (!criteria.includeHidden && !scan.isVisible()) return std::nullopt;
   std::optional<PointSieve> sieve(std::in_place, criteria, scan);
   if (sieve->getCandidates().empty()) return std::nullopt;
   if (attributes & ScanFlag::Editable & ~scan.getFile().getFlags()) scan.getFile().refresh();
@@ -94,6 +93,7 @@ std::optional<PointSieve> makeSieve(const PointCriteria& criteria, const VoxelTr
 std::vector<PointSieve> makeSieves(const PointCriteria& criteria, uint32_t attributes) {
   std::vector<PointSieve> sieves;
   for (const VoxelTreeRunTime* scan : criteria.scans) {
+    if (!criteria.includeHidden && !scan->isVisible()) continue;
     if (std::optional<PointSieve> sieve = makeSieve(criteria, *scan, attributes)) sieves.push_back(std::move(*sieve));
   }
   return sieves;

@@ -80,11 +80,12 @@ class PointSieve {
   std::vector<Candidate> candidates_;
 };
 
-/// For a scan that may hold points that pass. Where it lacks one of `attributes`, which are `ScanFlag`s, its file is
-/// asked whether an edit has added it since.
+/// For a scan that may hold points that pass, whether it is shown or not. Where it lacks one of `attributes`, which
+/// are `ScanFlag`s, its file is asked whether an edit has added it since.
 std::optional<PointSieve> makeSieve(const PointCriteria& criteria, const VoxelTreeRunTime& scan, uint32_t attributes);
 
-/// One for each scan that may hold points that pass, as `makeSieve`.
+/// One for each scan that may hold points that pass, as `makeSieve`, of those shown unless the criteria include hidden
+/// scans.
 std::vector<PointSieve> makeSieves(const PointCriteria& criteria, uint32_t attributes);
 
 }  // namespace Kestrava::Quillora::SDK::Engine

@@ -9,13 +9,16 @@ PointTraversal::PointTraversal(const PointCriteria& criteria, uint32_t attribute
       attributeFilter_(cloneOf(criteria.attributeFilter)) {
   criteria_.spatialFilter = spatialFilter_.get();
   criteria_.attributeFilter = attributeFilter_.get();
+  for (VoxelTreeRunTime* scan : criteria.scans) {
+    if (criteria.includeHidden || scan->isVisible()) toSift_.push_back(scan);
+  }
   // A scan that cannot be read refuses the traversal as it begins, where it can.
   addSieve();
 }
 
 bool PointTraversal::addSieve() {
-  while (nextScan_ < criteria_.scans.size()) {
-    std::optional<PointSieve> sieve = makeSieve(criteria_, *criteria_.scans[nextScan_++], attributes_);
+  while (nextScan_ < toSift_.size()) {
+    std::optional<PointSieve> sieve = makeSieve(criteria_, *toSift_[nextScan_++], attributes_);
     if (!sieve) continue;
     sieves_.push_back(std::move(*sieve));
     return true;

@@ -32,6 +32,8 @@ class PointTraversal {
   SpatialFilterPtr spatialFilter_;
   FilterPtr<IAttributeFilter> attributeFilter_;
 
+  /// The scans to sift, in order: those that were shown as the traversal began, unless it includes hidden ones.
+  ScanList toSift_;
   size_t nextScan_ = 0;
   /// The first is the scan of the scratch's points.
   std::deque<PointSieve> sieves_;
