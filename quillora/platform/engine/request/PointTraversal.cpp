@@ -35,7 +35,6 @@ void PointTraversal::next(uint32_t maxPoints, double precision, GenericPointClou
   data.prepare(size, attributes_, criteria_.scans);
 
   failed_ = true;
-
   std::optional<ScanReader> reader;
   while (data.getRoom() > 0) {
     if (handedOut_ < scratch_.size()) {
