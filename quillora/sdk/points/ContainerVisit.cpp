@@ -2,8 +2,12 @@
 
 namespace Kestrava::Quillora::SDK::Interface {
 
-ScanScope::ScanScope(const VoxelTreeRunTime& scan, const APZSpatialFilter* hostFilter)
-    : scan(scan), filter(hostFilter, scan.getTransform(), scan.getBoundingBox()), rules(scan.getRules()) {}
+ScanScope::ScanScope(VoxelTreeRunTime& scan, const APZSpatialFilter* hostFilter,
+                     std::shared_ptr<const ScanDirectory> knownDirectory)
+    : scan(scan),
+      directory(knownDirectory ? std::move(knownDirectory) : scan.getFile().readDirectory()),
+      filter(hostFilter, scan.getTransform(), scan.getBoundingBox()),
+      rules(scan.getRules()) {}
 
 APZSpatialFilter::FilterResult ScanScope::judge(const PZBox& box) const {
   if (box.isEmpty() || rules.narrowedTo(box, scan.getId()).getCommonRegion() == DeletedRegion) {

@@ -11,14 +11,18 @@
 
 namespace Kestrava::Quillora::SDK::Interface {
 
-/// What decides about the points of one scan, in its frame.
+/// What decides about the points of one scan, in its frame, and the scan's directory while something walks it. Throws
+/// `ScanFileError` when the directory cannot be read.
 struct ScanScope {
-  ScanScope(const VoxelTreeRunTime& scan, const APZSpatialFilter* hostFilter);
+  /// With the directory given, or else the one that the scan's file gives now.
+  ScanScope(VoxelTreeRunTime& scan, const APZSpatialFilter* hostFilter,
+            std::shared_ptr<const ScanDirectory> knownDirectory = nullptr);
 
   /// `Outside` also when all of the box is deleted.
   APZSpatialFilter::FilterResult judge(const PZBox& box) const;
 
-  const VoxelTreeRunTime& scan;
+  VoxelTreeRunTime& scan;
+  std::shared_ptr<const ScanDirectory> directory;
   FilterInScan filter;
   PointRules rules;
 };

@@ -22,7 +22,7 @@ ProjectPointCollection::ProjectPointCollection(PointCloudProject& project, const
       fraction_(fraction > 0 ? std::min(fraction, 1.0) : 0) {}
 
 ProjectPointCollection::~ProjectPointCollection() {
-  leave();
+  moveOn();
   logLostEdits("keeping edits to ");
 }
 
@@ -34,7 +34,8 @@ bool ProjectPointCollection::Reset() {
 bool ProjectPointCollection::restart() {
   leave();
   place_ = {};
-  scope_.reset();
+  // The regions and clips may have changed since, but the directory is read again only if the file has.
+  isScopeStale_ = true;
   return MoveNext();
 }
 
@@ -46,17 +47,21 @@ bool ProjectPointCollection::MoveNext() {
 
 bool ProjectPointCollection::moveToNextContainer() {
   while (!IsDone()) {
-    VoxelContainer* container = containerAt(place_);
-    if (!container) {
+    if (!summaryAt(place_)) {
       place_ = {place_.scan + 1, 0};
       continue;
     }
-    if (!visit_ && isInScope(*container)) {
-      visit_ = beginVisit(place_, true);
+    if (!visit_ && isInScope(place_)) {
+      held_ = &hold(place_);
+      try {
+        visit_ = beginVisit(place_, *held_, true);
+      } catch (...) {
+        moveOn();
+        throw;
+      }
       if (visit_->moveToFirstFrom(0)) return true;
     }
-    if (visit_) release(*container);
-    leave();
+    moveOn();
     ++place_.container;
   }
   return false;
@@ -68,22 +73,39 @@ bool ProjectPointCollection::MoveTo(Id id) {
 }
 
 bool ProjectPointCollection::moveTo(const Place& place, uint32_t point) {
-  VoxelContainer* container = containerAt(place);
-  if (!container || !container->getScan().isVisible()) return false;
+  if (!summaryAt(place) || !scope_->scan.isVisible()) return false;
   const bool isCurrent = visit_ && place == place_;
   if (isCurrent && visit_->moveTo(point)) return true;
-  if (!isInScope(*container)) return false;
+  if (!isInScope(place)) return false;
 
   // Marks can be taken back until they are applied, so their container counts as being in memory.
   const bool hasMarks = marks_.contains(place);
-  std::unique_ptr<ContainerVisit> next = beginVisit(place, hasMarks);
-  if (hasMarks) release(*container);
-  if (!next->moveTo(point)) return false;
+  VoxelContainer& container = hold(place);
+  std::unique_ptr<ContainerVisit> next;
+  try {
+    next = beginVisit(place, container, hasMarks);
+  } catch (...) {
+    letGo(container);
+    throw;
+  }
+  if (hasMarks) release(container);
+  const bool isFound = next->moveTo(point);
+  // The current container stays held by the walk.
+  if (!isFound || isCurrent) letGo(container);
+  if (!isFound) return false;
 
+  if (isCurrent) {
+    // More of the container has been loaded since it was entered, and the new copy lacks the changes about to be
+    // written: write them, and copy it again.
+    finishVisit();
+    const bool isMarked = marks_.contains(place);
+    visit_ = beginVisit(place, *held_, isMarked);
+    if (isMarked) release(*held_);
+    return visit_->moveTo(point);
+  }
   leave();
-  // More of the container has been loaded since it was entered, and the new copy lacks the changes just written.
-  if (isCurrent) return moveTo(place, point);
   visit_ = std::move(next);
+  held_ = &container;
   place_ = place;
   return true;
 }
@@ -106,29 +128,52 @@ bool ProjectPointCollection::Commit() {
   return isAllWritten;
 }
 
-VoxelContainer* ProjectPointCollection::containerAt(const Place& place) const {
-  VoxelTreeRunTime* scan = project_.getScanAt(place.scan);
-  // A scan whose directory cannot be read again is passed over, as one whose file does not open is.
-  return scan ? guarded("reading a scan's directory", nullptr,
-                        [&] { return scan->getVoxelContainerAt(place.container); })
-              : nullptr;
-}
+const ScanScope* ProjectPointCollection::scopeOf(int scanIndex, bool isLogged) {
+  VoxelTreeRunTime* scan = project_.getScanAt(scanIndex);
+  if (!scan) return nullptr;
+  if (scope_ && &scope_->scan == scan && !isScopeStale_) return scope_.get();
 
-bool ProjectPointCollection::isInScope(const VoxelContainer& container) {
-  if (!scope_ || &scope_->scan != &container.getScan()) {
-    scope_ = std::make_shared<ScanScope>(container.getScan(), filter_.get());
+  std::shared_ptr<const ScanDirectory> known = scope_ && &scope_->scan == scan ? scope_->directory : nullptr;
+  scope_.reset();
+  isScopeStale_ = false;
+  const auto make = [&] { scope_ = std::make_shared<ScanScope>(*scan, filter_.get(), std::move(known)); };
+  if (isLogged) {
+    // A scan whose directory cannot be read again is passed over, as one whose file does not open is.
+    guarded("reading a scan's directory", make);
+  } else {
+    try {
+      make();
+    } catch (const std::exception&) {
+      // The caller reports the cause, which is mostly the same.
+    }
   }
-  return scope_->judge(container.getTightBox()) != APZSpatialFilter::Outside;
+  return scope_.get();
 }
 
-std::unique_ptr<ContainerVisit> ProjectPointCollection::beginVisit(const Place& place, bool load) {
-  VoxelContainer& container = *containerAt(place);
+const ContainerSummary* ProjectPointCollection::summaryAt(const Place& place, bool isLogged) {
+  const ScanScope* scope = scopeOf(place.scan, isLogged);
+  if (!scope || place.container < 0 || std::cmp_greater_equal(place.container, scope->directory->containers.size()))
+    return nullptr;
+  return &scope->directory->containers[place.container];
+}
+
+bool ProjectPointCollection::isInScope(const Place& place) {
+  const ContainerSummary* summary = summaryAt(place);
+  return summary && scope_->judge(summary->tightBox()) != APZSpatialFilter::Outside;
+}
+
+VoxelContainer& ProjectPointCollection::hold(const Place& place) {
+  return scope_->scan.holdVoxelContainer(place.container, *summaryAt(place));
+}
+
+std::unique_ptr<ContainerVisit> ProjectPointCollection::beginVisit(const Place& place, VoxelContainer& container,
+                                                                   bool load) {
   const std::scoped_lock lock(container.getMutex());
   // A file that does not open is logged once until the host resets, and its containers keep what they hold.
   if (load && !unopened_.contains(&container.getScan())) {
     std::optional<ScanReader> reader;
     // A damaged container is met again at each restart, and is logged once.
-    if (guarded("loading a container", [&] { reader.emplace(container.getScan().getFile()); })) {
+    if (guarded("loading a container", [&] { reader.emplace(container.getScan().getFile(), scope_->directory); })) {
       const auto name = [] { return "loading a container"; };
       guarded(
           project_.getRepeatedFailures(), name, [&] { container.loadLevel(MaxLevelCount, *reader); }, place.container);
@@ -146,7 +191,7 @@ std::unique_ptr<ContainerVisit> ProjectPointCollection::beginVisit(const Place& 
   return visit;
 }
 
-void ProjectPointCollection::leave(bool applyMarks) {
+void ProjectPointCollection::finishVisit(bool applyMarks) {
   if (!visit_) return;
   hasLostEdits_ |= !guarded("leaving a container", [&] {
     ContainerEdit edit = std::exchange(visit_, nullptr)->takeEdit();
@@ -156,9 +201,22 @@ void ProjectPointCollection::leave(bool applyMarks) {
   });
 }
 
+void ProjectPointCollection::leave(bool applyMarks) {
+  finishVisit(applyMarks);
+  if (VoxelContainer* container = std::exchange(held_, nullptr)) VoxelTreeRunTime::releaseVoxelContainer(*container);
+}
+
+void ProjectPointCollection::moveOn() {
+  finishVisit();
+  if (VoxelContainer* container = std::exchange(held_, nullptr)) {
+    release(*container);
+    letGo(*container);
+  }
+}
+
 void ProjectPointCollection::write(const Place& place, const ContainerEdit& edit) {
-  VoxelContainer& container = *containerAt(place);
-  const ScanFile& file = container.getScan().getFile();
+  VoxelTreeRunTime& scan = *project_.getScanAt(place.scan);
+  const ScanFile& file = scan.getFile();
   bool isWritten = false;
   try {
     writeBack(file, place.container, edit);
@@ -168,17 +226,28 @@ void ProjectPointCollection::write(const Place& place, const ContainerEdit& edit
   } catch (...) {
     loseEdits(place, "unknown exception");
   }
-  const auto reload = [&] { container.loadLevel(VoxelContainer::NoLevel, ScanReader(file)); };
-  if (isWritten) {
-    guarded("reloading a container", reload);
+  // Whoever else holds the container sees what was written. One that nobody holds is made only for that.
+  const bool isHeld = held_ && place == place_;
+  const ContainerSummary* summary = isHeld ? nullptr : summaryAt(place, false);
+  VoxelContainer* container = isHeld ? held_ : summary ? &hold(place) : nullptr;
+  if (!container) {
+    // The file cannot be read, and the failure to write has said why.
+    if (!isWritten) unopened_.insert(&scan);
     return;
   }
-  try {
-    reload();
-  } catch (const std::exception&) {
-    // The file cannot be read for the same cause, mostly, and that has been logged.
-    unopened_.insert(&container.getScan());
+  const std::shared_ptr<const ScanDirectory> directory = scope_ && &scope_->scan == &scan ? scope_->directory : nullptr;
+  const auto reload = [&] { container->loadLevel(VoxelContainer::NoLevel, ScanReader(file, directory)); };
+  if (isWritten) {
+    guarded("reloading a container", reload);
+  } else {
+    try {
+      reload();
+    } catch (const std::exception&) {
+      // The file cannot be read for the same cause, mostly, and that has been logged.
+      unopened_.insert(&scan);
+    }
   }
+  if (container != held_) letGo(*container);
 }
 
 void ProjectPointCollection::loseEdits(const Place& place, std::string_view cause) noexcept {

@@ -35,19 +35,32 @@ class ProjectPointCollection final : public IPZPointCollection {
     auto operator<=>(const Place&) const = default;
   };
 
-  /// Null when there is none.
-  VoxelContainer* containerAt(const Place& place) const;
-  bool isInScope(const VoxelContainer& container);
+  /// The scope of the scan, which holds its directory until the walk moves to another. Null when there is no such
+  /// scan or its directory cannot be read again, which is logged unless the caller says why itself.
+  const ScanScope* scopeOf(int scan, bool isLogged = true);
+  /// Null when there is no such container.
+  const ContainerSummary* summaryAt(const Place& place, bool isLogged = true);
+  bool isInScope(const Place& place);
+
+  /// The walk holds its current container, and others only while it reads or writes them, so that what it has left
+  /// goes once nobody else needs it. `place` must have a summary.
+  VoxelContainer& hold(const Place& place);
+  void letGo(VoxelContainer& container) { project_.letGo(container); }
 
   /// Of a container that has just been found in scope.
-  std::unique_ptr<ContainerVisit> beginVisit(const Place& place, bool load);
+  std::unique_ptr<ContainerVisit> beginVisit(const Place& place, VoxelContainer& container, bool load);
   bool moveToNextContainer();
   /// Walks from the start again.
   bool restart();
   bool moveTo(const Place& place, uint32_t point);
 
   /// Writes the changes to the current container. Its marks are kept for later, unless they are to be applied too.
+  void finishVisit(bool applyMarks = false);
+  /// The same, and releases it: its points stay for a later `MoveTo`, in the cache, which may evict them.
   void leave(bool applyMarks = false);
+  /// Finishes the visit, and gives back the container with the points loaded for the walk, unless someone else still
+  /// holds it, a view wants it or the host may name it.
+  void moveOn();
   void write(const Place& place, const ContainerEdit& edit);
   /// Counts a container whose edits are lost, once however many of its writes fail, for one line at the next commit.
   void loseEdits(const Place& place, std::string_view cause) noexcept;
@@ -61,8 +74,12 @@ class ProjectPointCollection final : public IPZPointCollection {
   double fraction_;
 
   std::shared_ptr<const ScanScope> scope_;
+  /// Whether the scope is to be made again, with its directory if it is of the same scan.
+  bool isScopeStale_ = false;
   Place place_;
   std::unique_ptr<ContainerVisit> visit_;
+  /// The container of `place_` while the walk stands in it, held.
+  VoxelContainer* held_ = nullptr;
   std::map<Place, std::vector<bool>> marks_;
   bool hasLostEdits_ = false;
   std::set<Place> lostPlaces_;

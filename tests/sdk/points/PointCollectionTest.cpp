@@ -114,6 +114,25 @@ TEST_F(PointCollection, WalksOnPastADamagedContainer) {
   EXPECT_EQ(walk(*collect(*data)), cloud.idsWhere([&](size_t i) { return keyOf(cloud.positions[i])[0] / 4096 != 1; }));
 }
 
+// The worker loads and evicts while the host walks the same containers, which the walk makes, loads and gives back.
+TEST_F(PointCollection, WalksWhileAViewLoadsAndEvicts) {
+  open(Cloud::random(20'000, {{0, 0, 0}, {40, 40, 4}}));
+  const std::vector<int> every = cloud.idsWhere([](size_t) { return true; });
+  const PZAutoPtr<APZQuery> query = data->createQuery();
+  query->SetLRUCacheSize(1);
+  PZUniformView views[] = {{1, nullptr}, {3, nullptr}};
+  query->AddView(&views[0]);
+  const Collection points(query->CreatePointCollection(nullptr, 1));
+  for (int round = 1; round <= 4; ++round) {
+    query->ReplaceViewAt(0, &views[round % 2]);
+    query->Update(true, 0, nullptr, false);
+    EXPECT_EQ(walk(*points), every) << round;
+  }
+  query->Update(true, 0, nullptr, true);
+  EXPECT_TRUE(query->IsViewComplete(&views[0]));
+  query->RemoveView(&views[0]);
+}
+
 TEST_F(PointCollection, VisitsAFractionOfEachContainer) {
   open(Cloud::random(7, {{0, 0, 0}, {1, 1, 1}}));
   for (const auto& [fraction, count] : {std::pair(0.5, 3), {1e300, 7}, {-1, 0}, {NAN, 0}}) {

@@ -1,3 +1,4 @@
+#include "tests/site/ProjectXml.h"
 #include "tests/support/Filters.h"
 
 #include <set>
@@ -247,6 +248,35 @@ TEST(PointRequest, ChoosesScansByNameAndVisibility) {
   EXPECT_EQ(request(*data, nullptr, nullptr, false)->GetPointCount(), 10u);
   data->isolateScan(0);
   EXPECT_EQ(request(*data)->GetPointCount(), 10u);
+}
+
+// A traversal reads each scan only when a portion reaches it, but delivers the scans that were shown as it began.
+TEST(PointRequest, ATraversalDeliversTheScansShownAsItBegan) {
+  const TempFolder folder;
+  std::string scans;
+  std::vector<int> shown;
+  for (int i = 0; i < 3; ++i) {
+    const Cloud cloud = Cloud::random(100, {{0, 0, 0}, {1, 1, 1}}, false, i * 100);
+    cloud.write(folder / (L"scan " + std::to_wstring(i) + L".pzs"));
+    scans += Site::scanXml(std::to_string(i), "scan " + std::to_string(i) + ".pzs");
+    for (int id = i * 100; i != 1 && id < i * 100 + 100; ++id) shown.push_back(id);
+  }
+  const Data data = new IPZData(Site::writeProject(folder / L"site.pzp", scans).c_str());
+  ASSERT_EQ(data->getScanCount(), 3);
+  data->setScanVisible(1, false);
+
+  Points points;
+  std::vector<int> ids;
+  ASSERT_TRUE(data->beginPointDataTraversal(nullptr, 0, nullptr, PZAttribute::TimeStamp));
+  for (unsigned delivered = 50; delivered == 50;) {
+    ASSERT_TRUE(data->getPointDataTraversal(points.buffer, 50, delivered, 0));
+    ids.insert(ids.end(), points->GetTimeStamps(), points->GetTimeStamps() + delivered);
+    data->setScanVisible(1, true);
+    data->setScanVisible(2, false);
+  }
+  EXPECT_TRUE(data->endPointDataTraversal(points.buffer));
+  std::ranges::sort(ids);
+  EXPECT_EQ(ids, shown);
 }
 
 TEST(PointRequest, CountsPast32BitsAndRefusesToDeliverThatMany) {

@@ -148,6 +148,13 @@ uint64_t PointCloudProject::freeSharedCache(uint64_t bytes) {
   return evict(projects, [&] { return PointCache::getSharedBytes() <= bytes; });
 }
 
+uint64_t PointCloudProject::letGo(VoxelContainer& container) {
+  // Eviction lists the containers that it may drop before it drops them, so none may go meanwhile.
+  const std::scoped_lock lock(evicting_);
+  VoxelTreeRunTime::releaseVoxelContainer(container);
+  return container.getScan().dropVoxelContainer(container);
+}
+
 uint64_t PointCloudProject::evict(std::span<PointCloudProject* const> from, const std::function<bool()>& isDone) {
   if (isDone()) return 0;
   // Only this drops containers, so those listed stay until it does, and no project adds or drops a scan meanwhile.

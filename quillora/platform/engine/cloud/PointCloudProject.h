@@ -72,6 +72,10 @@ class PointCloudProject {
   /// The same over the caches of all projects of the process, until they hold at most `bytes` together.
   static uint64_t freeSharedCache(uint64_t bytes);
 
+  /// Releases one hold of `holdVoxelContainer` on a container of this project's, and drops the container with its
+  /// points unless it is still kept or wanted by a view, while no eviction runs. Returns the bytes freed.
+  uint64_t letGo(VoxelContainer& container);
+
  private:
   struct Target {
     std::wstring name;

@@ -9,20 +9,23 @@ namespace {
 /// could still be more than the machine grants, and the request counts first.
 constexpr uint64_t MaxPointsInDoubt = uint64_t{1} << 25;
 
-/// What one container gives to a request: the first `count` points that pass, of the levels up to `level`.
+/// What one container gives to a request: the first `count` points that pass, of the levels up to `level`. A request
+/// over a site has one for each container, so it is kept small.
 struct Share {
   const PointSieve* sieve;
   PointSieve::Candidate candidate;
   uint32_t count;
   int level = MaxLevelCount;
+};
 
-  /// Known once the request has counted: the points that pass by level, and the edge of level 0's cell.
-  LevelEnds passing{};
+/// Of a share, known once the request has counted: the points that pass by level, and the edge of level 0's cell.
+struct Passing {
+  LevelEnds ends{};
   double edge = 0;
 
   /// Levels of all containers with the same cell edge make up one rank. Every container's first point ranks highest.
   double rankOf(int ofLevel) const { return ofLevel == 0 ? INFINITY : std::ldexp(edge, -ofLevel); }
-  uint32_t passingIn(int ofLevel) const { return passing[ofLevel] - (ofLevel > 0 ? passing[ofLevel - 1] : 0); }
+  uint32_t in(int ofLevel) const { return ends[ofLevel] - (ofLevel > 0 ? ends[ofLevel - 1] : 0); }
 };
 
 class Request {
@@ -47,15 +50,17 @@ class Request {
   uint64_t pointsInDoubt() const { return pointsInDoubt_; }
 
   void count() {
+    passing_.resize(shares_.size());
     forEachShare([&](Share& share, const ScanReader& reader, const ContainerEntry& entry, int level) {
+      Passing& passing = passing_[&share - shares_.data()];
       if (share.sieve->keepsWhole(share.candidate)) {
-        for (int i = 0; i < MaxLevelCount; ++i) share.passing[i] = entry.pointCount(std::min(i, level));
+        for (int i = 0; i < MaxLevelCount; ++i) passing.ends[i] = entry.pointCount(std::min(i, level));
       } else {
         share.sieve->read(reader, entry, share.candidate, level, 0, scratch_);
-        share.passing = scratch_.getLevelEnds();
+        passing.ends = scratch_.getLevelEnds();
       }
-      share.count = share.passing.back();
-      share.edge = share.sieve->cellEdge(entry, 0);
+      share.count = passing.ends.back();
+      passing.edge = share.sieve->cellEdge(entry, 0);
     });
   }
 
@@ -64,19 +69,21 @@ class Request {
   void thinTo(uint64_t wanted) {
     if (wanted >= total()) return;
     std::map<double, uint64_t, std::greater<>> ranks;
-    for (const Share& share : shares_) {
-      for (int level = 0; level < MaxLevelCount; ++level) ranks[share.rankOf(level)] += share.passingIn(level);
+    for (const Passing& passing : passing_) {
+      for (int level = 0; level < MaxLevelCount; ++level) ranks[passing.rankOf(level)] += passing.in(level);
     }
     auto partial = ranks.begin();
     for (; partial->second <= wanted; ++partial) wanted -= partial->second;
     const auto [rank, inRank] = *partial;
 
     uint64_t owed = 0;
-    for (Share& share : shares_) {
+    for (size_t i = 0; i < shares_.size(); ++i) {
+      Share& share = shares_[i];
+      const Passing& passing = passing_[i];
       share.count = 0;
-      for (int level = 0; level < MaxLevelCount && share.rankOf(level) >= rank; ++level) {
-        uint64_t taken = share.passingIn(level);
-        if (share.rankOf(level) == rank) {
+      for (int level = 0; level < MaxLevelCount && passing.rankOf(level) >= rank; ++level) {
+        uint64_t taken = passing.in(level);
+        if (passing.rankOf(level) == rank) {
           owed += taken * wanted;
           taken = owed / inRank;
           owed %= inRank;
@@ -102,7 +109,7 @@ class Request {
     const PointSieve* open = nullptr;
     for (Share& share : shares_) {
       if (share.count == 0) continue;
-      if (std::exchange(open, share.sieve) != share.sieve) reader.emplace(share.sieve->getScan().getFile());
+      if (std::exchange(open, share.sieve) != share.sieve) reader.emplace(share.sieve->makeReader());
       const ContainerEntry& entry = reader->getEntry(share.candidate.container);
       visit(share, *reader, entry, std::min(share.level, share.sieve->levelFor(entry, precision_)));
     }
@@ -111,6 +118,8 @@ class Request {
   const std::vector<PointSieve> sieves_;
   const double precision_;
   std::vector<Share> shares_;
+  /// One for each share, once counted.
+  std::vector<Passing> passing_;
   uint64_t pointsInDoubt_ = 0;
   ContainerScratch scratch_;
 };

@@ -14,7 +14,7 @@ PointSieve::PointSieve(const PointCriteria& criteria, const VoxelTreeRunTime& sc
   if (ofScan == APZSpatialFilter::Outside) return;
   rules_ = criteria.includeHidden ? scan.getRules().showingAll() : scan.getRules();
   if (rules_.getCoverage() == Coverage::None) return;
-  directory_ = scan.getFile().getDirectory();
+  directory_ = scan.getFile().readDirectory();
 
   const PZBox reach = segment_ ? boxOfSegment() : PZBox();
   for (uint32_t index = 0; index < directory_->containers.size(); ++index) {
@@ -37,7 +37,7 @@ APZSpatialFilter::FilterResult PointSieve::judge(const PZBox& box) const {
 PZBox PointSieve::boxOfSegment() const {
   if (!scan_.has(ScanFlag::Segments)) return {};
   if (segment_ == NoSegment) return scan_.getBoundingBox();
-  for (const SegmentEntry& segment : ScanReader(scan_.getFile()).readSegments()) {
+  for (const SegmentEntry& segment : makeReader().readSegments()) {
     if (std::cmp_equal(segment.id, *segment_)) return segment.box;
   }
   return {};
@@ -82,14 +82,18 @@ void PointSieve::sieve(const ScanReader& reader, const ContainerEntry& entry, co
   }
 }
 
+std::optional<PointSieve> makeSieve(const PointCriteria& criteria, const VoxelTreeRunTime& scan, uint32_t attributes) {
+  std::optional<PointSieve> sieve(std::in_place, criteria, scan);
+  if (sieve->getCandidates().empty()) return std::nullopt;
+  if (attributes & ScanFlag::Editable & ~scan.getFile().getFlags()) scan.getFile().refresh();
+  return sieve;
+}
+
 std::vector<PointSieve> makeSieves(const PointCriteria& criteria, uint32_t attributes) {
   std::vector<PointSieve> sieves;
   for (const VoxelTreeRunTime* scan : criteria.scans) {
     if (!criteria.includeHidden && !scan->isVisible()) continue;
-    PointSieve sieve(criteria, *scan);
-    if (sieve.getCandidates().empty()) continue;
-    if (attributes & ScanFlag::Editable & ~scan->getFile().getFlags()) scan->getFile().refresh();
-    sieves.push_back(std::move(sieve));
+    if (std::optional<PointSieve> sieve = makeSieve(criteria, *scan, attributes)) sieves.push_back(std::move(*sieve));
   }
   return sieves;
 }

@@ -36,6 +36,10 @@ class PointSieve {
   const VoxelTreeRunTime& getScan() const { return scan_; }
   const std::vector<Candidate>& getCandidates() const { return candidates_; }
 
+  /// A reader of the scan that reads the directory again only if it has changed since the sieve read it. Neither keeps
+  /// the directory in the scan's file: what a request or a traversal reads goes with it.
+  ScanReader makeReader() const { return {scan_.getFile(), directory_}; }
+
   /// The level that gives a precision of so many metres in the host's frame; the last for 0 or less.
   template <class Entry>
   int levelFor(const ContainerShape<Entry>& entry, double precision) const {
@@ -77,8 +81,12 @@ class PointSieve {
   std::vector<Candidate> candidates_;
 };
 
-/// One for each scan that may hold points that pass. Where such a scan lacks one of `attributes`, which are
-/// `ScanFlag`s, its file is asked whether an edit has added it since.
+/// For a scan that may hold points that pass, whether it is shown or not. Where it lacks one of `attributes`, which
+/// are `ScanFlag`s, its file is asked whether an edit has added it since.
+std::optional<PointSieve> makeSieve(const PointCriteria& criteria, const VoxelTreeRunTime& scan, uint32_t attributes);
+
+/// One for each scan that may hold points that pass, as `makeSieve`, of those shown unless the criteria include hidden
+/// scans.
 std::vector<PointSieve> makeSieves(const PointCriteria& criteria, uint32_t attributes);
 
 }  // namespace Kestrava::Quillora::SDK::Engine

@@ -152,13 +152,19 @@ ScanFile::ScanFile(std::wstring path) : path_(std::move(path)) {
   if (version == PZCode::OkOlderScanFormat) {
     description_.flags &= ~(ScanFlag::Segments | ScanFlag::TimeStamps);
   }
-  refresh(file, false);
+  refresh(file, Keeping::None);
 }
 
 std::shared_ptr<const ScanDirectory> ScanFile::getDirectory() const {
   if (auto known = knownDirectory()) return known;
   FileReader file(path_);
   return refresh(file);
+}
+
+std::shared_ptr<const ScanDirectory> ScanFile::readDirectory() const {
+  if (auto known = knownDirectory()) return known;
+  FileReader file(path_);
+  return refresh(file, Keeping::AsBefore);
 }
 
 std::shared_ptr<const ScanDirectory> ScanFile::knownDirectory() const {
@@ -178,7 +184,7 @@ double ScanFile::getFinestCellEdge() const {
 
 void ScanFile::refresh() const {
   FileReader file(path_);
-  refresh(file);
+  refresh(file, Keeping::AsBefore);
 }
 
 void ScanFile::forgetDirectory(const ScanDirectory* directory) const {
@@ -190,7 +196,8 @@ void ScanFile::forgetDirectory(const ScanDirectory* directory) const {
 // what lies beside it is read again for as long as it changes. Under one state the directory does not change: a writer
 // only copies the pending entry, which the state overrides, into it. So the same state in a file of the same size that
 // fails twice is damage.
-std::shared_ptr<const ScanDirectory> ScanFile::refresh(FileReader& file, bool keep) const {
+std::shared_ptr<const ScanDirectory> ScanFile::refresh(FileReader& file, Keeping keeping,
+                                                       const std::shared_ptr<const ScanDirectory>& held) const {
   // What the last attempt found wrong: a commit in progress may explain either, until the same state shows it twice.
   const char* cause = "its directory is damaged";
   std::optional<std::pair<ScanState, uint64_t>> failed;
@@ -212,7 +219,9 @@ std::shared_ptr<const ScanDirectory> ScanFile::refresh(FileReader& file, bool ke
     if (state.descriptionChecksum != descriptionChecksum_) throw ScanFileError(path_, "another scan has replaced it");
     // Another reader may have seen this state first, in a file that had grown since this one opened it. Opened again,
     // a file that is still shorter has been cut short, as reading it will tell.
-    if (auto known = knownDirectory(); known && known->state == state) {
+    std::shared_ptr<const ScanDirectory> known = knownDirectory();
+    if (!known) known = held;
+    if (known && known->state == state) {
       if (known->fileSize <= file.size() || !isFirst) return known;
       continue;
     }
@@ -228,17 +237,25 @@ std::shared_ptr<const ScanDirectory> ScanFile::refresh(FileReader& file, bool ke
     for (const ContainerEntry& entry : entries) {
       finest = std::min(finest, std::max(entry.cellEdge(entry.lastLevel()), Millimetre));
     }
-    auto directory = keep ? std::make_shared<const ScanDirectory>(state, entries, file.size()) : nullptr;
+    auto directory =
+        keeping != Keeping::None ? std::make_shared<const ScanDirectory>(state, entries, file.size()) : nullptr;
     const std::scoped_lock lock(mutex_);
     state_ = state;
     finestCellEdge_ = finest;
-    return directory_ = std::move(directory);
+    if (keeping == Keeping::Always || keeping == Keeping::None || directory_) directory_ = directory;
+    return directory;
   }
   throw ScanFileError(path_, cause);
 }
 
 ScanReader::ScanReader(const ScanFile& scanFile)
     : scanFile_(scanFile), file_(scanFile.getPath()), directory_(scanFile.refresh(file_)) {}
+
+ScanReader::ScanReader(const ScanFile& scanFile, const std::shared_ptr<const ScanDirectory>& held)
+    : scanFile_(scanFile),
+      file_(scanFile.getPath()),
+      directory_(scanFile.refresh(file_, ScanFile::Keeping::AsBefore, held)),
+      keeping_(ScanFile::Keeping::AsBefore) {}
 
 ContainerEntry ScanReader::getEntry(size_t container) const {
   // Between two write-backs the directory on disk holds an entry that only the newer state describes, and a commit may
@@ -249,7 +266,7 @@ ContainerEntry ScanReader::getEntry(size_t container) const {
     const ContainerEntry& entry = window_[container - windowFirst_];
     if (entry.computeChecksum() == directory_->containers[container].entryChecksum) return entry;
     if (std::exchange(mismatched, directory_->state) == directory_->state) break;
-    directory_ = scanFile_.refresh(file_);
+    directory_ = scanFile_.refresh(file_, keeping_, directory_);
     window_.clear();
   }
   throw ScanFileError(scanFile_.getPath(), "its directory is damaged");

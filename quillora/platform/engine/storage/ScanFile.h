@@ -55,6 +55,10 @@ class ScanFile {
   /// As it was when the file was last open. The first call reads it again, and throws `ScanFileError` when that fails.
   std::shared_ptr<const ScanDirectory> getDirectory() const;
 
+  /// The same, but a directory that the file does not keep already is read without keeping it: a walk, a traversal or
+  /// a request over a site reads each scan once, and what it read goes when it lets go of it.
+  std::shared_ptr<const ScanDirectory> readDirectory() const;
+
   /// The header's changing part, as it was when the file was last open.
   ScanState getState() const;
 
@@ -64,7 +68,7 @@ class ScanFile {
   /// In metres, in the scan's frame: the narrowest cell of any container's last level, at least a millimetre.
   double getFinestCellEdge() const;
 
-  /// Takes notice of what others have written back. Throws `ScanFileError`.
+  /// Takes notice of what others have written back, keeping the directory only if it was kept. Throws `ScanFileError`.
   void refresh() const;
 
   /// Lets go of the directory, if it is still `directory`, for whoever asks next to read it again. A view calls it
@@ -74,9 +78,14 @@ class ScanFile {
  private:
   friend class ScanReader;
 
-  /// The current directory, which is read again only when the generation has changed. Without `keep`, it is checked,
-  /// and the state and what depends on it are noted, but the directory is neither kept nor returned.
-  std::shared_ptr<const ScanDirectory> refresh(FileReader& file, bool keep = true) const;
+  /// Whether a refresh keeps the directory that it reads: never, only in place of one that was kept, or always.
+  enum class Keeping { None, AsBefore, Always };
+
+  /// The current directory, which is read again only when the generation has changed, from what was kept or else from
+  /// `held`, which the caller has read before. With `Keeping::None`, it is checked, and the state and what depends on
+  /// it are noted, but the directory is neither kept nor returned.
+  std::shared_ptr<const ScanDirectory> refresh(FileReader& file, Keeping keeping = Keeping::Always,
+                                               const std::shared_ptr<const ScanDirectory>& held = nullptr) const;
 
   /// What the last refresh read, if anything has asked for it since opening.
   std::shared_ptr<const ScanDirectory> knownDirectory() const;
@@ -105,6 +114,10 @@ class ScanReader {
   static constexpr size_t MaxEntriesPerRead = 4096;
 
   explicit ScanReader(const ScanFile& scanFile);
+
+  /// Keeps no directory in `scanFile` that it did not keep already, and reads none again while `held`, which
+  /// `ScanFile::readDirectory` gave, is current.
+  ScanReader(const ScanFile& scanFile, const std::shared_ptr<const ScanDirectory>& held);
 
   const ScanDescription& getDescription() const { return scanFile_.getDescription(); }
   /// Newer than when the reader was made, if `getEntry` has found a container written back since.
@@ -141,6 +154,7 @@ class ScanReader {
   /// Opened again when the directory is.
   mutable FileReader file_;
   mutable std::shared_ptr<const ScanDirectory> directory_;
+  const ScanFile::Keeping keeping_ = ScanFile::Keeping::Always;
   mutable std::vector<ContainerEntry> window_;
   mutable size_t windowFirst_ = 0;
 };
