@@ -15,6 +15,7 @@ VoxelTreeRunTime* PointCloudProject::addScan(std::unique_ptr<VoxelTreeRunTime> s
 
 void PointCloudProject::unloadProject() {
   const std::scoped_lock lock(evicting_);
+  const HugePageHeap::Dropping dropping(cache_.getHeap());
   target_ = {};
   scansById_.clear();
   scans_.clear();
@@ -134,8 +135,14 @@ PointCloudProject::PointCloudProject() {
 }
 
 PointCloudProject::~PointCloudProject() {
-  const std::scoped_lock lock(projectsLock);
-  std::erase(projects, this);
+  {
+    const std::scoped_lock lock(projectsLock);
+    std::erase(projects, this);
+  }
+  // Every container goes now, and the slabs that they empty go to the pool whole, for the next project to load into.
+  const HugePageHeap::Dropping dropping(cache_.getHeap());
+  scansById_.clear();
+  scans_.clear();
 }
 
 uint64_t PointCloudProject::freeLRUCache(uint64_t bytes) {
